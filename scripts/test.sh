@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds Quillon and runs every test twice: in a normal build, then in a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# QUILLON_SKIP_SANITIZE=1 runs the normal build only.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh || exit 1
+
+jobs=$(nproc)
+status=0
+
+run_suite() {
+    local dir=$1; shift
+    echo "== $dir: configure and build"
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
+    cmake --build "$dir" -j "$jobs" || return 1
+    echo "== $dir: tests"
+    (cd "$dir" && ctest --output-on-failure -j "$jobs")
+}
+
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo || status=1
+if [ "${QUILLON_SKIP_SANITIZE:-0}" != 1 ]; then
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$PWD/tests/lsan.supp"
+    export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_BUILD_BENCH=OFF || status=1
+fi
+exit $status

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Runs a console program hidden and returns what it printed.
+namespace CmdOutput {
+
+inline const QString kCreateFailed =
+    QStringLiteral("Failed to create process, check the path of the command line.");
+
+// A child that is still running after this long is killed: only a hung
+// child gets there (nslookup gives up after 15 to 20 seconds).
+inline constexpr int kDefaultTimeLimitMs = 60000;
+int timeLimitMs();
+void setTimeLimitMs(int ms);
+
+} // namespace CmdOutput
+
+// Runs `commandLine` (program first) and returns its standard output and/or
+// standard error as one text, decoded from the console's code page when
+// `oemConvert` is set. The line is split into words here; no shell sees it.
+// Both capture flags 0 raise error 5 before anything is started.
+QString RunConsoleCommand(const QString& commandLine, int captureStdOut, int captureStdErr,
+                          int oemConvert);
+
+// The same with the program and its arguments already apart, so that an
+// argument reaches the child exactly as given.
+QString RunConsoleProgram(const QString& program, const QStringList& arguments, int captureStdOut,
+                          int captureStdErr, int oemConvert);

@@ -1,0 +1,5 @@
+#include "WaitSeconds.h"
+
+#include "shell/EventPump.h"
+
+void WaitSeconds(double seconds) { EventPump::processFor(seconds); }

@@ -1,0 +1,74 @@
+#include "ErrorReport.h"
+
+#include "Dialogs.h"
+#include "EventPump.h"
+#include "RuntimeError.h"
+
+#include <exception>
+
+QString handlerLocation(const QString& handlerName)
+{
+    return QStringLiteral("in QuillonApp11/7/2013.Form1.") + handlerName + QLatin1Char(' ');
+}
+
+QString applicationErrorText(const QString& location, const QString& description, int line)
+{
+    return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") +
+           QString::number(line) + QStringLiteral("\r\r") +
+           QStringLiteral("Please email screenshot of this message to ") + kSupportAddress;
+}
+
+void ShowApplicationError(const QString& location, const QString& description, int line)
+{
+    Dialogs::current().message(applicationErrorText(location, description, line),
+                               kApplicationErrorTitle, Dialogs::Buttons::Ok,
+                               Dialogs::Icon::Exclamation);
+}
+
+GuardedHandler::GuardedHandler(const QString& handlerName) : m_location(handlerLocation(handlerName))
+{
+}
+
+bool GuardedHandler::stopped() const { return EventPump::quitting(); }
+
+bool GuardedHandler::run(int line, const std::function<void()>& statement)
+{
+    if (stopped())
+        return false;
+    QString description;
+    try {
+        statement();
+        return true;
+    } catch (const RuntimeError& error) {
+        description = error.description();
+    } catch (const std::bad_alloc&) {
+        description = QStringLiteral("Out of memory");
+    } catch (const std::exception& error) {
+        description = QString::fromLocal8Bit(error.what());
+    }
+    if (!stopped())
+        ShowApplicationError(m_location, description, line);
+    return false;
+}
+
+bool GuardedHandler::test(int line, const std::function<bool()>& condition)
+{
+    bool holds = true; // a failing condition enters its branch
+    run(line, [&] { holds = condition(); });
+    return holds && !stopped();
+}
+
+void GuardedHandler::forEach(int line, const std::function<int()>& bound,
+                             const std::function<bool(int)>& body)
+{
+    int last = 0;
+    if (!run(line, [&] { last = bound(); })) {
+        if (!stopped())
+            body(1);
+        return;
+    }
+    for (int i = 1; i <= last && !stopped(); ++i) {
+        if (!body(i))
+            return;
+    }
+}

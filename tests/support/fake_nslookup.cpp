@@ -1,0 +1,48 @@
+// A stand-in for nslookup in tests: answers from the environment instead of
+// DNS, and records every call's arguments.
+//
+//   FAKE_NSLOOKUP_LOG   file that gets one line per call: the arguments,
+//                       each ended by a NUL byte, then a newline
+//   FAKE_NSLOOKUP_MX    comma-separated domains (upper case) that have MX
+//                       records; a domain starting with "VALID" always has
+//   FAKE_NSLOOKUP_HANG  if set, sleeps for ever after answering
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+static bool hasMx(const std::string& domain)
+{
+    if (domain.rfind("VALID", 0) == 0)
+        return true;
+    const char* list = std::getenv("FAKE_NSLOOKUP_MX");
+    if (!list)
+        return false;
+    std::string all = std::string(",") + list + ",";
+    return all.find("," + domain + ",") != std::string::npos;
+}
+
+int main(int argc, char** argv)
+{
+    if (const char* log = std::getenv("FAKE_NSLOOKUP_LOG")) {
+        if (FILE* f = std::fopen(log, "ab")) {
+            for (int i = 1; i < argc; ++i)
+                std::fwrite(argv[i], 1, std::strlen(argv[i]) + 1, f);
+            std::fputc('\n', f);
+            std::fclose(f);
+        }
+    }
+    const std::string domain = argc > 2 ? argv[argc - 1] : "";
+    std::printf("Server:\t\t127.0.0.1\nAddress:\t127.0.0.1#53\n\n");
+    if (hasMx(domain))
+        std::printf("%s\tmail exchanger = 10 mx.%s.\n\n", domain.c_str(), domain.c_str());
+    else
+        std::printf("*** Can't find %s: No answer\n\n", domain.c_str());
+    std::fflush(stdout);
+    if (std::getenv("FAKE_NSLOOKUP_HANG"))
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    return 0;
+}
