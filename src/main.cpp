@@ -1,11 +1,17 @@
+#include "shell/Form1.h"
+#include "shell/QtDialogs.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Quillon"));
+    QtDialogs dialogs;
+    Dialogs::setDefault(&dialogs);
+
+    Form1 window;
+    dialogs.setParentWindow(&window);
+    window.Form_Load();
     window.show();
     return app.exec();
 }

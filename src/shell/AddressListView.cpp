@@ -1,0 +1,52 @@
+#include "AddressListView.h"
+
+#include "Twips.h"
+#include "lists/AddressList.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+AddressListView::AddressListView(AddressList* list, QWidget* parent)
+    : QTreeView(parent), m_list(list)
+{
+    setModel(list);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The user widens the one column by dragging its divider, and the list
+    // then scrolls sideways to show long addresses.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    header()->setSectionsClickable(false);
+    header()->setSectionsMovable(false);
+    header()->setSortIndicatorShown(false);
+}
+
+void AddressListView::setColumnWidthTwips(int twips)
+{
+    header()->resizeSection(0, twipsToPixels(twips, logicalDpiX()));
+}
+
+void AddressListView::removeSelected()
+{
+    try {
+        m_list->RemoveSelected(selectionModel());
+    } catch (...) {
+        // A single removal fails silently: the list keeps its items.
+    }
+}
+
+void AddressListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        emit deletePressed();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}

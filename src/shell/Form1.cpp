@@ -1,0 +1,265 @@
+#include "Form1.h"
+
+#include "AddressListView.h"
+#include "ConsoleView.h"
+#include "Dialogs.h"
+#include "ErrorReport.h"
+#include "EventPump.h"
+#include "HandCursor.h"
+#include "Main.h"
+#include "Settings.h"
+#include "Splash.h"
+#include "Twips.h"
+#include "checking/ValidationRun.h"
+#include "checking/WaitValue.h"
+#include "lists/AddressList.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QFont arialBold(double points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+const QString kToCheckTip = QStringLiteral(
+    "Double-click item to remove it. Move bar to right and out of window to reveal full names.");
+
+} // namespace
+
+Form1::Form1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      m_list1(new AddressList(QStringLiteral("Email(s)"), this)),
+      m_list2(new AddressList(QStringLiteral(" Valid Email(s)"), this)),
+      m_list3(new AddressList(QStringLiteral("Invalid Email(s)"), this)),
+      m_splash(new Splash(this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setFont(arialBold(9));
+    setMouseTracking(true);
+    buildControls();
+    m_run = std::make_unique<ValidationRun>(ValidationRun::Window{
+        *m_list1, *m_list2, *m_list3, *m_console, *this, [this] { return m_text1->text(); }});
+}
+
+Form1::~Form1() = default;
+
+QPushButton* Form1::addButton(const char* name, const QString& caption, QRect twips)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QLatin1String(name));
+    button->setFont(arialBold(11.25));
+    button->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height(), logicalDpiX()));
+    QPalette face = button->palette();
+    face.setColor(QPalette::Button, Qt::white);
+    button->setPalette(face);
+    trackPointer(button, Custom);
+    return button;
+}
+
+AddressListView* Form1::addList(const char* name, AddressList* list, QRect twips)
+{
+    auto* view = new AddressListView(list, this);
+    view->setObjectName(QLatin1String(name));
+    view->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height(), logicalDpiX()));
+    trackPointer(view, Default);
+    trackPointer(view->viewport(), Default);
+    return view;
+}
+
+void Form1::buildControls()
+{
+    const double dpi = logicalDpiX();
+    m_view1 = addList("ListView1", m_list1, {120, 630, 7800, 1575});
+    m_view2 = addList("ListView2", m_list2, {120, 4680, 3840, 1935});
+    m_view3 = addList("ListView3", m_list3, {4065, 4680, 3840, 1935});
+    m_view1->setToolTip(kToCheckTip);
+
+    m_frame1 = new QGroupBox(QStringLiteral("Console Window"), this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setGeometry(twipsRect(120, 7680, 7800, 2085, dpi));
+    m_console = new ConsoleView(m_frame1);
+    m_console->setObjectName(QStringLiteral("RichTextBox1"));
+    m_console->setGeometry(twipsRect(135, 270, 7530, 1680, dpi));
+    trackPointer(m_frame1, Default);
+
+    auto* b5 = addButton("PushButton5", QStringLiteral("Add One Email"), {120, 2280, 3840, 405});
+    auto* b3 = addButton("PushButton3", QStringLiteral("Load Emails From Text File"), {4080, 2280, 3840, 405});
+    auto* b11 = addButton("PushButton11", QStringLiteral("Clear List"), {120, 2790, 3840, 405});
+    auto* b6 = addButton("PushButton6", QStringLiteral("Save List"), {120, 6705, 3840, 405});
+    auto* b9 = addButton("PushButton9", QStringLiteral("Clear List"), {120, 7215, 3840, 405});
+    auto* b1 = addButton("PushButton1", QStringLiteral("Save List"), {4080, 6705, 3840, 405});
+    auto* b2 = addButton("PushButton2", QStringLiteral("Clear List"), {4080, 7215, 3840, 405});
+    auto* b4 = addButton("PushButton4", QStringLiteral("Start Validating"), {120, 4185, 7800, 405});
+
+    m_frame2 = new QGroupBox(QStringLiteral("Wait n seconds between each address:"), this);
+    m_frame2->setObjectName(QStringLiteral("Frame2"));
+    m_frame2->setGeometry(twipsRect(120, 3270, 7800, 800, dpi));
+    m_text1 = new QLineEdit(m_frame2);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setGeometry(twipsRect(240, 300, 7290, 345, dpi));
+    m_text1->installEventFilter(this);
+    trackPointer(m_frame2, Default);
+
+    auto* b7 = addButton("PushButton7", QStringLiteral("Load Sample/Example Emails"), {4080, 2790, 3840, 405});
+    auto* b8 = addButton("PushButton8", QStringLiteral("Help"), {120, 120, 7800, 405});
+
+    // The tab order of the original layout.
+    const QList<QWidget*> order{m_view1, m_view2, m_view3, m_console, b5, b3, b11, b6,
+                                b9,      b1,      b2,      b4,        m_text1, b7, b8};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(b1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
+    connect(b2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
+    connect(b3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
+    connect(b4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
+    connect(b5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
+    connect(b6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
+    connect(b7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
+    connect(b8, &QPushButton::clicked, this, &Form1::PushButton8_Click);
+    connect(b9, &QPushButton::clicked, this, &Form1::PushButton9_Click);
+    connect(b11, &QPushButton::clicked, this, &Form1::PushButton11_Click);
+    connect(m_text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+
+    // Removing single items: double-click on the to-check and valid lists,
+    // a single click on the invalid list, Delete on all three.
+    connect(m_view1, &QAbstractItemView::doubleClicked, m_view1, &AddressListView::removeSelected);
+    connect(m_view2, &QAbstractItemView::doubleClicked, m_view2, &AddressListView::removeSelected);
+    connect(m_view3, &QAbstractItemView::clicked, m_view3, &AddressListView::removeSelected);
+    for (AddressListView* view : {m_view1, m_view2, m_view3})
+        connect(view, &AddressListView::deletePressed, view, &AddressListView::removeSelected);
+
+    setFixedSize(twipsToPixels(kClientWidthTwips, dpi), twipsToPixels(kClientHeightTwips, dpi));
+    trackPointer(this, Default);
+}
+
+void Form1::Form_Load()
+{
+    ApplySkin(this);
+    CenterForm(this);
+    const QString cursorFile = programFolder() + QStringLiteral("/HAND-M.CUR");
+    if (FileExists(cursorFile))
+        m_customPointer = loadCursorFile(cursorFile);
+    OpenHomePageAtRandom();
+    m_splash->SplashShow();
+    setWindowTitle(Dialogs::kProgramTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
+    m_view1->setColumnWidthTwips(7000);
+    m_view2->setColumnWidthTwips(3500);
+    m_view3->setColumnWidthTwips(3500);
+    m_text1->setText(GetSetting(kSettingsApp, kSettingsSection, kWaitKey, QStringLiteral("2")));
+    m_view1->setFocus();
+}
+
+void Form1::setPointer(Mode mode)
+{
+    m_pointer = mode;
+    if (mode == Busy)
+        setCursor(Qt::WaitCursor);
+    else if (mode == Custom && m_customPointer)
+        setCursor(*m_customPointer);
+    else
+        unsetCursor();
+}
+
+void Form1::trackPointer(QWidget* widget, Mode mode)
+{
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+    m_pointerAreas.insert(widget, mode);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove && m_pointer != Busy) {
+        const auto area = m_pointerAreas.constFind(watched);
+        if (area != m_pointerAreas.constEnd())
+            setPointer(*area);
+    }
+    if (watched == m_text1 && event->type() == QEvent::FocusOut) {
+        // Only a move to another control of this window counts, not a box
+        // or another window taking the focus.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Text1_LostFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::Text1_Change(const QString& text)
+{
+    SaveSetting(kSettingsApp, kSettingsSection, kWaitKey, text);
+}
+
+void Form1::Text1_LostFocus()
+{
+    if (m_checkingWaitBox || isNumericEntry(m_text1->text()))
+        return;
+    m_checkingWaitBox = true;
+    showMessage(QStringLiteral("Must be numeric entry."), Dialogs::Icon::Exclamation);
+    m_text1->setFocus();
+    m_checkingWaitBox = false;
+}
+
+QString Form1::helpText()
+{
+    const QString local = kHelpExample.section(QLatin1Char('@'), 0, 0);
+    const QString domain = kHelpExample.section(QLatin1Char('@'), 1);
+    return QStringLiteral("This software will check the validity of the server but not the "
+                          "local-part of the address. For example ") +
+           kHelpExample + QStringLiteral(" - - ") + domain + QStringLiteral(" will be checked but ") +
+           local + QStringLiteral(" cannot be checked.") + QStringLiteral("\r\n\r\n") +
+           QStringLiteral("Questions? Please contact Team Tarnwick at ") + kContactPage;
+}
+
+void Form1::PushButton8_Click()
+{
+    GuardedHandler g(QStringLiteral("PushButton8_Click"));
+    g.run(100, [] { showMessage(helpText()); });
+}
+
+void Form1::clearList(const QString& handler, AddressList& list)
+{
+    GuardedHandler g(handler);
+    g.run(100, [&] { list.Clear(); });
+}
+
+void Form1::PushButton11_Click() { clearList(QStringLiteral("PushButton11_Click"), *m_list1); }
+void Form1::PushButton9_Click() { clearList(QStringLiteral("PushButton9_Click"), *m_list2); }
+void Form1::PushButton2_Click() { clearList(QStringLiteral("PushButton2_Click"), *m_list3); }
+
+void Form1::PushButton4_Click() { m_run->PushButton4_Click(); }
+
+void Form1::PushButton1_Click() {}
+void Form1::PushButton3_Click() {}
+void Form1::PushButton5_Click() {}
+void Form1::PushButton6_Click() {}
+void Form1::PushButton7_Click() {}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // Whatever is in progress stops where it is; the splash goes too.
+    EventPump::requestQuit();
+    m_splash->close();
+    event->accept();
+    QCoreApplication::quit();
+}
