@@ -26,20 +26,22 @@ void ValidationRun::PushButton4_Click()
         g.run(102, [&] { w.pointer.setPointer(PointerSetting::Busy); });
         g.run(104, [&] { w.valid.Clear(); });
         g.run(106, [&] { w.invalid.Clear(); });
-        g.forEach(108, [&] { return w.toCheck.Count(); }, [&](int i) {
-            g.run(110, [&] { EventPump::processOnce(); });
-            // Items removed meanwhile: the run ends at the list's current end
-            // rather than testing the previous address again.
-            if (i > w.toCheck.Count())
-                return false;
-            g.run(112, [&] { address = w.toCheck.Text(i); });
-            if (g.test(114, [&] { return CheckMailDomain(address, w.console) == -1; }))
-                g.run(116, [&] { w.valid.Append(address); });
-            else
-                g.run(118, [&] { w.invalid.Append(address); });
-            g.run(120, [&] { WaitSeconds(waitValue(w.waitText())); });
-            return true; // 122: next i
-        });
+        g.forEach(
+            108, [&] { return w.toCheck.Count(); },
+            [&](int i) {
+                g.run(110, [&] { EventPump::processOnce(); });
+                // Items removed meanwhile: the run ends at the list's current end
+                // rather than testing the previous address again.
+                if (i > w.toCheck.Count())
+                    return false;
+                g.run(112, [&] { address = w.toCheck.Text(i); });
+                if (g.test(114, [&] { return CheckMailDomain(address, w.console) == -1; }))
+                    g.run(116, [&] { w.valid.Append(address); });
+                else
+                    g.run(118, [&] { w.invalid.Append(address); });
+                g.run(120, [&] { WaitSeconds(waitValue(w.waitText())); });
+                return true; // 122: next i
+            });
         g.run(124, [&] { w.pointer.setPointer(PointerSetting::Default); });
         g.run(126, [&] { showMessage(QStringLiteral("Done.")); });
     } else {

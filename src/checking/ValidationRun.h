@@ -10,7 +10,8 @@ class PointerSetting;
 // "Start Validating": every address of the to-check list, in order, is looked
 // up and copied into the valid or the invalid list, with the wait box's
 // number of seconds after each one.
-class ValidationRun {
+class ValidationRun
+{
 public:
     struct Window {
         AddressList& toCheck;

@@ -8,7 +8,8 @@ class AddressList;
 // caption, uniform rows so that a million items scroll smoothly, no sorting
 // and no header action. Delete (with any modifiers) asks for the selected
 // item to be removed.
-class AddressListView : public QTreeView {
+class AddressListView : public QTreeView
+{
     Q_OBJECT
 public:
     AddressListView(AddressList* list, QWidget* parent);

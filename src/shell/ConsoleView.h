@@ -6,7 +6,8 @@
 
 // The console pane: read-only, appended to at the end only. The text it
 // reports is exactly what was appended; the display shows CR LF as one break.
-class ConsoleView : public QPlainTextEdit, public ConsolePane {
+class ConsoleView : public QPlainTextEdit, public ConsolePane
+{
     Q_OBJECT
 public:
     explicit ConsoleView(QWidget* parent);

@@ -2,7 +2,8 @@
 
 #include "RuntimeError.h"
 
-namespace {
+namespace
+{
 Dialogs* g_installed = nullptr;
 Dialogs* g_default = nullptr;
 } // namespace
@@ -16,6 +17,12 @@ Dialogs& Dialogs::current()
     throw RuntimeError(5, QStringLiteral("No dialogs available"));
 }
 
-void Dialogs::install(Dialogs* dialogs) { g_installed = dialogs; }
+void Dialogs::install(Dialogs* dialogs)
+{
+    g_installed = dialogs;
+}
 
-void Dialogs::setDefault(Dialogs* dialogs) { g_default = dialogs; }
+void Dialogs::setDefault(Dialogs* dialogs)
+{
+    g_default = dialogs;
+}

@@ -6,7 +6,8 @@
 // Every modal box of the program goes through this seam, so that tests can
 // answer them. The Qt implementation lives with the windows; tests install
 // a ScriptedDialogs.
-class Dialogs {
+class Dialogs
+{
 public:
     enum class Icon { None, Information, Exclamation, Critical };
     enum class Buttons { Ok, YesNo };
@@ -17,7 +18,8 @@ public:
     virtual ~Dialogs() = default;
 
     // A message box; an empty title means the program's title.
-    virtual Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) = 0;
+    virtual Answer message(const QString& text, const QString& title, Buttons buttons,
+                           Icon icon) = 0;
     // An input box; returns the empty text on Cancel.
     virtual QString input(const QString& prompt, const QString& title) = 0;
     // The open dialog with multiple selection; returns no paths on Cancel.

@@ -25,11 +25,15 @@ void ShowApplicationError(const QString& location, const QString& description, i
                                Dialogs::Icon::Exclamation);
 }
 
-GuardedHandler::GuardedHandler(const QString& handlerName) : m_location(handlerLocation(handlerName))
+GuardedHandler::GuardedHandler(const QString& handlerName)
+    : m_location(handlerLocation(handlerName))
 {
 }
 
-bool GuardedHandler::stopped() const { return EventPump::quitting(); }
+bool GuardedHandler::stopped() const
+{
+    return EventPump::quitting();
+}
 
 bool GuardedHandler::run(int line, const std::function<void()>& statement)
 {

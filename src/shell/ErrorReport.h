@@ -21,7 +21,8 @@ void ShowApplicationError(const QString& location, const QString& description, i
 // statement that follows: after a failing condition its branch runs, after a
 // failing loop header the body runs. Once the program is closing every
 // remaining statement is skipped, so the handler unwinds at once.
-class GuardedHandler {
+class GuardedHandler
+{
 public:
     explicit GuardedHandler(const QString& handlerName);
 

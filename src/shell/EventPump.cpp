@@ -7,12 +7,14 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 bool g_quitting = false;
 std::vector<QEventLoop*> g_waits; // waits in progress, innermost last
 } // namespace
 
-namespace EventPump {
+namespace EventPump
+{
 
 void processOnce()
 {
@@ -50,8 +52,14 @@ void requestQuit()
         loop->quit();
 }
 
-bool quitting() { return g_quitting; }
+bool quitting()
+{
+    return g_quitting;
+}
 
-void resetForTesting() { g_quitting = false; }
+void resetForTesting()
+{
+    g_quitting = false;
+}
 
 } // namespace EventPump

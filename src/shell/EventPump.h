@@ -4,7 +4,8 @@
 // alive by passing through here. It also carries the program's shut-down:
 // once the main window is closed, every guarded statement and every wait
 // that is still on the stack stops at once and unwinds to the event loop.
-namespace EventPump {
+namespace EventPump
+{
 
 // Runs every event that is waiting, then returns.
 void processOnce();

@@ -21,9 +21,11 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 
 QFont arialBold(double points)
 {
@@ -44,8 +46,7 @@ Form1::Form1(QWidget* parent)
                           Qt::WindowCloseButtonHint),
       m_list1(new AddressList(QStringLiteral("Email(s)"), this)),
       m_list2(new AddressList(QStringLiteral(" Valid Email(s)"), this)),
-      m_list3(new AddressList(QStringLiteral("Invalid Email(s)"), this)),
-      m_splash(new Splash(this))
+      m_list3(new AddressList(QStringLiteral("Invalid Email(s)"), this)), m_splash(new Splash(this))
 {
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -67,7 +68,8 @@ QPushButton* Form1::addButton(const char* name, const QString& caption, QRect tw
     auto* button = new QPushButton(caption, this);
     button->setObjectName(QLatin1String(name));
     button->setFont(arialBold(11.25));
-    button->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height(), logicalDpiX()));
+    button->setGeometry(
+        twipsRect(twips.x(), twips.y(), twips.width(), twips.height(), logicalDpiX()));
     QPalette face = button->palette();
     face.setColor(QPalette::Button, Qt::white);
     button->setPalette(face);
@@ -79,9 +81,11 @@ AddressListView* Form1::addList(const char* name, AddressList* list, QRect twips
 {
     auto* view = new AddressListView(list, this);
     view->setObjectName(QLatin1String(name));
-    view->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height(), logicalDpiX()));
+    view->setGeometry(
+        twipsRect(twips.x(), twips.y(), twips.width(), twips.height(), logicalDpiX()));
     trackPointer(view, Default);
     trackPointer(view->viewport(), Default);
+    trackPointer(view->header(), Default);
     return view;
 }
 
@@ -102,7 +106,8 @@ void Form1::buildControls()
     trackPointer(m_frame1, Default);
 
     auto* b5 = addButton("PushButton5", QStringLiteral("Add One Email"), {120, 2280, 3840, 405});
-    auto* b3 = addButton("PushButton3", QStringLiteral("Load Emails From Text File"), {4080, 2280, 3840, 405});
+    auto* b3 = addButton("PushButton3", QStringLiteral("Load Emails From Text File"),
+                         {4080, 2280, 3840, 405});
     auto* b11 = addButton("PushButton11", QStringLiteral("Clear List"), {120, 2790, 3840, 405});
     auto* b6 = addButton("PushButton6", QStringLiteral("Save List"), {120, 6705, 3840, 405});
     auto* b9 = addButton("PushButton9", QStringLiteral("Clear List"), {120, 7215, 3840, 405});
@@ -119,11 +124,12 @@ void Form1::buildControls()
     m_text1->installEventFilter(this);
     trackPointer(m_frame2, Default);
 
-    auto* b7 = addButton("PushButton7", QStringLiteral("Load Sample/Example Emails"), {4080, 2790, 3840, 405});
+    auto* b7 = addButton("PushButton7", QStringLiteral("Load Sample/Example Emails"),
+                         {4080, 2790, 3840, 405});
     auto* b8 = addButton("PushButton8", QStringLiteral("Help"), {120, 120, 7800, 405});
 
     // The tab order of the original layout.
-    const QList<QWidget*> order{m_view1, m_view2, m_view3, m_console, b5, b3, b11, b6,
+    const QList<QWidget*> order{m_view1, m_view2, m_view3, m_console, b5,      b3, b11, b6,
                                 b9,      b1,      b2,      b4,        m_text1, b7, b8};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -191,8 +197,12 @@ void Form1::trackPointer(QWidget* widget, Mode mode)
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseMove && m_pointer != Busy) {
+        // A move that a child passed up to its parent was over the child,
+        // which has had its say (or, like the wait box, none).
+        const auto* widget = static_cast<QWidget*>(watched);
+        const auto* move = static_cast<QMouseEvent*>(event);
         const auto area = m_pointerAreas.constFind(watched);
-        if (area != m_pointerAreas.constEnd())
+        if (area != m_pointerAreas.constEnd() && !widget->childAt(move->position().toPoint()))
             setPointer(*area);
     }
     if (watched == m_text1 && event->type() == QEvent::FocusOut) {
@@ -226,8 +236,9 @@ QString Form1::helpText()
     const QString domain = kHelpExample.section(QLatin1Char('@'), 1);
     return QStringLiteral("This software will check the validity of the server but not the "
                           "local-part of the address. For example ") +
-           kHelpExample + QStringLiteral(" - - ") + domain + QStringLiteral(" will be checked but ") +
-           local + QStringLiteral(" cannot be checked.") + QStringLiteral("\r\n\r\n") +
+           kHelpExample + QStringLiteral(" - - ") + domain +
+           QStringLiteral(" will be checked but ") + local + QStringLiteral(" cannot be checked.") +
+           QStringLiteral("\r\n\r\n") +
            QStringLiteral("Questions? Please contact Team Tarnwick at ") + kContactPage;
 }
 
@@ -243,11 +254,23 @@ void Form1::clearList(const QString& handler, AddressList& list)
     g.run(100, [&] { list.Clear(); });
 }
 
-void Form1::PushButton11_Click() { clearList(QStringLiteral("PushButton11_Click"), *m_list1); }
-void Form1::PushButton9_Click() { clearList(QStringLiteral("PushButton9_Click"), *m_list2); }
-void Form1::PushButton2_Click() { clearList(QStringLiteral("PushButton2_Click"), *m_list3); }
+void Form1::PushButton11_Click()
+{
+    clearList(QStringLiteral("PushButton11_Click"), *m_list1);
+}
+void Form1::PushButton9_Click()
+{
+    clearList(QStringLiteral("PushButton9_Click"), *m_list2);
+}
+void Form1::PushButton2_Click()
+{
+    clearList(QStringLiteral("PushButton2_Click"), *m_list3);
+}
 
-void Form1::PushButton4_Click() { m_run->PushButton4_Click(); }
+void Form1::PushButton4_Click()
+{
+    m_run->PushButton4_Click();
+}
 
 void Form1::PushButton1_Click() {}
 void Form1::PushButton3_Click() {}

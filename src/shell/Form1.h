@@ -19,13 +19,15 @@ class ValidationRun;
 // The main window: the three lists, the command buttons, the wait box and
 // the console pane. Its handlers hand the work to the commands of the
 // checking and lists code. Closing it ends the program at once.
-class Form1 : public QWidget, public PointerSetting {
+class Form1 : public QWidget, public PointerSetting
+{
     Q_OBJECT
 public:
     static constexpr int kClientWidthTwips = 8040;
     static constexpr int kClientHeightTwips = 9870;
     static inline const QString kHelpExample = QStringLiteral("anna@example.com");
-    static inline const QString kContactPage = QStringLiteral("https://www.tarnwick.example/contact");
+    static inline const QString kContactPage =
+        QStringLiteral("https://www.tarnwick.example/contact");
 
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;

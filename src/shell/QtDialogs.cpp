@@ -4,7 +4,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-namespace {
+namespace
+{
 
 QString titleOrProgram(const QString& title)
 {
@@ -52,12 +53,14 @@ QString QtDialogs::input(const QString& prompt, const QString& title)
 
 QStringList QtDialogs::openFiles(const QString& title, const QStringList& filters)
 {
-    return QFileDialog::getOpenFileNames(m_parent, title, QString(), filters.join(QStringLiteral(";;")));
+    return QFileDialog::getOpenFileNames(m_parent, title, QString(),
+                                         filters.join(QStringLiteral(";;")));
 }
 
 QString QtDialogs::saveFile(const QString& title, const QStringList& filters)
 {
     // The command asks its own overwrite question.
-    return QFileDialog::getSaveFileName(m_parent, title, QString(), filters.join(QStringLiteral(";;")),
-                                        nullptr, QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(m_parent, title, QString(),
+                                        filters.join(QStringLiteral(";;")), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }

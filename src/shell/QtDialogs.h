@@ -5,7 +5,8 @@
 class QWidget;
 
 // The real boxes and file dialogs, parented to the main window.
-class QtDialogs : public Dialogs {
+class QtDialogs : public Dialogs
+{
 public:
     void setParentWindow(QWidget* window) { m_parent = window; }
 

@@ -3,7 +3,8 @@
 #include <QSettings>
 #include <memory>
 
-namespace {
+namespace
+{
 
 // On Windows the values stay where the classic per-user application settings
 // functions keep them, so that values stored there before are kept.

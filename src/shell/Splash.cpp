@@ -12,7 +12,8 @@
 #include <QLabel>
 #include <QLocale>
 
-namespace {
+namespace
+{
 
 // The stored choice: any number but 0 hides the splash. A text that is no
 // number at all counts as 0, so a damaged setting never hides it for good.

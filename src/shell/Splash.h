@@ -8,14 +8,15 @@ class QLabel;
 // The start-up picture: the first file of the Splash folder in the program's
 // folder, framed by a one-pixel line, with a strip below it holding the
 // "Hide this at next startup" check box. Shown for four seconds.
-class Splash : public QWidget {
+class Splash : public QWidget
+{
     Q_OBJECT
 public:
     // Where everything goes for a picture of the given size, all in twips.
     struct Layout {
-        int width, height;        // the window
-        int imageHeight;          // the picture's control, with the strip
-        int checkTop;             // the check box
+        int width, height;         // the window
+        int imageHeight;           // the picture's control, with the strip
+        int checkTop;              // the check box
         int rightLine, bottomLine; // the right and bottom border lines
     };
     static Layout layoutFor(int pictureWidthTwips, int pictureHeightTwips);

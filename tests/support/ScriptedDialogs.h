@@ -8,7 +8,8 @@
 
 // Answers the program's boxes from queues and records every box shown.
 // Installs itself for its lifetime.
-class ScriptedDialogs : public Dialogs {
+class ScriptedDialogs : public Dialogs
+{
 public:
     enum class Kind { Message, Input, OpenFiles, SaveFile };
     struct Shown {

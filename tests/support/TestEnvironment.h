@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 
 // Points the settings store at a fresh temporary folder for its lifetime.
-class TempSettings {
+class TempSettings
+{
 public:
     TempSettings();
     ~TempSettings();
@@ -15,7 +16,8 @@ private:
 };
 
 // Puts the fake nslookup first on PATH for its lifetime and records its calls.
-class FakeNslookup {
+class FakeNslookup
+{
 public:
     // `mxDomains`: upper-case domains, comma-separated, that have MX records.
     explicit FakeNslookup(const QString& mxDomains = QString());
