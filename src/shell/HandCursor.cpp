@@ -12,11 +12,12 @@ std::optional<QCursor> loadCursorFile(const QString& path)
         return std::nullopt;
     // The hot spot stands in the first directory entry, where an icon file
     // keeps its planes and bit count.
-    const QByteArray head = file.peek(22);
-    if (head.size() < 22 || qFromLittleEndian<quint16>(head.constData() + 2) != 2)
+    uchar head[22];
+    if (file.peek(reinterpret_cast<char*>(head), sizeof head) != sizeof head ||
+        qFromLittleEndian<quint16>(head + 2) != 2)
         return std::nullopt;
-    const int hotX = qFromLittleEndian<quint16>(head.constData() + 10);
-    const int hotY = qFromLittleEndian<quint16>(head.constData() + 12);
+    const int hotX = qFromLittleEndian<quint16>(head + 10);
+    const int hotY = qFromLittleEndian<quint16>(head + 12);
 
     QImageReader reader(&file, "cur");
     const QImage image = reader.read();
