@@ -1,0 +1,59 @@
+#include "FileToListview1.h"
+
+#include "AddressList.h"
+#include "FileExistsStandIn.h"
+#include "ListFileFormat.h"
+#include "ListFileSlot.h"
+#include "shell/Dialogs.h"
+#include "shell/RuntimeError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+
+// Large enough that a big file takes few reads and few view updates.
+constexpr qint64 kBlockSize = 1 << 20;
+
+RuntimeError openError(const QFile& file)
+{
+    if (file.error() == QFileDevice::PermissionsError)
+        return {70, QStringLiteral("Permission denied")};
+    if (!file.exists())
+        return RuntimeError::fileNotFound();
+    return RuntimeError::pathFileAccess();
+}
+
+} // namespace
+
+void LoadListFile(AddressList& list, const QString& path)
+{
+    if (!StandIn::FileExists(path)) {
+        showMessage(QStringLiteral("File not found"));
+        return;
+    }
+    if (QFileInfo(path).isDir())
+        throw RuntimeError::pathFileAccess();
+
+    ListFileSlot::Hold slot;
+    QFile file(path); // closed on every way out
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw openError(file);
+
+    ListLineSplitter splitter;
+    QByteArray block(kBlockSize, Qt::Uninitialized);
+    QStringList items;
+    for (;;) {
+        const qint64 got = file.read(block.data(), block.size());
+        if (got < 0)
+            throw RuntimeError(57, QStringLiteral("Device I/O error"));
+        if (got == 0)
+            break;
+        splitter.feed(QByteArrayView(block.data(), got), items);
+        list.AppendBatch(items); // one view update per block
+        items.clear();
+    }
+    splitter.finish(items);
+    list.AppendBatch(items);
+}

@@ -1,0 +1,39 @@
+#include "ListFileSlot.h"
+
+#include "shell/Dialogs.h"
+#include "shell/RuntimeError.h"
+
+namespace ListFileSlot
+{
+
+namespace
+{
+bool g_taken = false;
+} // namespace
+
+bool taken()
+{
+    return g_taken;
+}
+
+bool refuseWhileTaken()
+{
+    if (!g_taken)
+        return false;
+    showMessage(kBusyMessage, Dialogs::Icon::Information);
+    return true;
+}
+
+Hold::Hold()
+{
+    if (g_taken)
+        throw RuntimeError(55, QStringLiteral("File already open"));
+    g_taken = true;
+}
+
+Hold::~Hold()
+{
+    g_taken = false;
+}
+
+} // namespace ListFileSlot
