@@ -32,7 +32,10 @@ void AddressList::AppendBatch(const QStringList& texts)
     endInsertRows();
 }
 
-int AddressList::Count() const { return int(m_items.size()); }
+int AddressList::Count() const
+{
+    return int(m_items.size());
+}
 
 QString AddressList::Text(int position) const
 {

@@ -8,7 +8,8 @@ class QItemSelectionModel;
 // One of the window's address lists: an ordered sequence of texts, kept
 // exactly as given (empty and repeated texts are items), addressed by
 // position 1 to Count. Shown as a one-column report under a fixed caption.
-class AddressList : public QAbstractListModel {
+class AddressList : public QAbstractListModel
+{
     Q_OBJECT
 public:
     explicit AddressList(const QString& caption, QObject* parent = nullptr);
@@ -30,7 +31,8 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
 private:
     QString m_caption;

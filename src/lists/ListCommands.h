@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class AddressList;
+class PointerSetting;
+
+// The main window's commands on the address lists. Each is a guarded button
+// handler: a failing statement is reported with its line and the command
+// goes on with the next one.
+namespace ListCommands
+{
+
+inline const QString kLoadDialogTitle =
+    QStringLiteral("Load List(s) - Hold Ctrl to select multiple list files");
+inline const QString kSaveDialogTitle = QStringLiteral("Save");
+inline const QString kAddOnePrompt = QStringLiteral("Enter email address to add: ");
+
+// One made-up address that comes out invalid (its domain is a single word),
+// then two at one domain that has mail exchangers.
+inline const QString kSampleAddresses[] = {
+    QStringLiteral("someone@nowhere"),
+    QStringLiteral("john.smith@gmail.com"),
+    QStringLiteral("jane.doe@gmail.com"),
+};
+
+// "Load Emails From Text File": appends the chosen files to the to-check list.
+void PushButton3_Click(AddressList& ListView1, PointerSetting& pointer);
+// "Save List" under the valid addresses.
+void PushButton6_Click(AddressList& ListView2, PointerSetting& pointer);
+// "Save List" under the invalid addresses.
+void PushButton1_Click(AddressList& ListView3, PointerSetting& pointer);
+// "Add One Email".
+void PushButton5_Click(AddressList& ListView1);
+// "Load Sample/Example Emails".
+void PushButton7_Click(AddressList& ListView1);
+
+} // namespace ListCommands
