@@ -86,8 +86,10 @@ double waitValue(const QString& text)
         }
     }
     // Read the C locale's way, whatever the user's settings are. An
-    // underflow comes back as 0, an overflow as infinity.
-    const double value = QByteArray::fromStdString(number).toDouble();
+    // underflow comes back as 0, an overflow as infinity (QByteArray's own
+    // conversion would give 0 for both).
+    const double value =
+        QLocale::c().toDouble(QLatin1StringView(number.data(), qsizetype(number.size())));
     if (std::isinf(value))
         throw overflow();
     return value;

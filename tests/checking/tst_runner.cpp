@@ -1,0 +1,318 @@
+// The command runner against a helper child whose behaviour each test picks.
+#include "ProcessCensus.h"
+
+#include "checking/CmdOutput.h"
+#include "shell/RuntimeError.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <unistd.h>
+
+#ifndef QUILLON_CHILD_HELPER
+#error "QUILLON_CHILD_HELPER must name the helper child"
+#endif
+
+namespace {
+
+const QString kHelper = QStringLiteral(QUILLON_CHILD_HELPER);
+
+QString helper(const QString& arguments)
+{
+    return QLatin1Char('"') + kHelper + QStringLiteral("\" ") + arguments;
+}
+
+// What the helper prints for "bytes N".
+QString alphabet(int count)
+{
+    QString text(count, Qt::Uninitialized);
+    for (int i = 0; i < count; ++i)
+        text[i] = i % 64 == 63 ? QLatin1Char('\n') : QLatin1Char(char('a' + i % 26));
+    return text;
+}
+
+// What the helper prints for "utf8": é, € and the G clef, each one cut by a
+// 1024-byte mark.
+QString straddlingText()
+{
+    const QString characters[] = {QStringLiteral("\u00E9"), QStringLiteral("\u20AC"),
+                                  QString::fromUtf8("\xF0\x9D\x84\x9E")};
+    QString text;
+    qsizetype bytes = 0;
+    for (int k = 0; k < 3; ++k) {
+        const qsizetype fill = 1024 * (k + 1) - 1 - bytes;
+        text += QString(fill, QLatin1Char('x')) + characters[k];
+        bytes += fill + characters[k].toUtf8().size();
+    }
+    return text + QLatin1Char('\n');
+}
+
+int pidIn(const QString& output)
+{
+    const auto match = QRegularExpression(QStringLiteral("^pid (\\d+)\n")).match(output);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+bool processGone(int pid)
+{
+    return ::kill(pid, 0) == -1 && errno == ESRCH;
+}
+
+// Puts a pipe holding some bytes where this process's standard input was.
+class FilledStdin {
+public:
+    FilledStdin()
+    {
+        int fds[2];
+        QVERIFY(::pipe(fds) == 0);
+        QVERIFY(::write(fds[1], "LEAK", 4) == 4);
+        ::close(fds[1]);
+        ::dup2(fds[0], 0);
+        ::close(fds[0]);
+    }
+    ~FilledStdin()
+    {
+        ::dup2(m_saved, 0);
+        ::close(m_saved);
+    }
+
+private:
+    int m_saved = ::dup(0);
+};
+
+} // namespace
+
+class RunnerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        CmdOutput::setTimeLimitMs(CmdOutput::kDefaultTimeLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessCensus::children().isEmpty(), 10000);
+    }
+
+    void output_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<int>("captureStdOut");
+        QTest::addColumn<int>("captureStdErr");
+        QTest::addColumn<int>("oemConvert");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("prints nothing") << "nothing" << -1 << 0 << -1 << QString();
+        QTest::newRow("one short chunk") << "bytes 100" << -1 << 0 << -1 << alphabet(100);
+        QTest::newRow("exactly one buffer") << "bytes 1024" << -1 << 0 << -1 << alphabet(1024);
+        QTest::newRow("one byte over") << "bytes 1025" << -1 << 0 << -1 << alphabet(1025);
+        QTest::newRow("many chunks") << "bytes 300000" << -1 << 0 << -1 << alphabet(300000);
+        QTest::newRow("many chunks, no conversion") << "bytes 5000" << -1 << 0 << 0 << alphabet(5000);
+        QTest::newRow("error output left out") << "stderr oops" << -1 << 0 << -1 << QString();
+        QTest::newRow("error output only") << "stderr oops" << 0 << -1 << -1 << "oops";
+        QTest::newRow("standard output left out") << "bytes 10" << 0 << -1 << -1 << QString();
+        QTest::newRow("both streams joined") << "both" << -1 << -1 << -1 << "out1\nerr\nout2\n";
+        QTest::newRow("both printed, output taken") << "both" << -1 << 0 << -1 << "out1\nout2\n";
+        QTest::newRow("both printed, error taken") << "both" << 0 << -1 << -1 << "err\n";
+        QTest::newRow("characters cut by reads") << "utf8" << -1 << 0 << -1 << straddlingText();
+        QTest::newRow("characters cut, no conversion") << "utf8" << -1 << 0 << 0 << straddlingText();
+        QTest::newRow("ended by a signal") << "signal" << -1 << 0 << -1 << "going\n";
+        // clang-format on
+    }
+
+    void output()
+    {
+        QFETCH(QString, arguments);
+        QFETCH(int, captureStdOut);
+        QFETCH(int, captureStdErr);
+        QFETCH(int, oemConvert);
+        QFETCH(QString, expected);
+
+        const QString result =
+            RunConsoleCommand(helper(arguments), captureStdOut, captureStdErr, oemConvert);
+        QCOMPARE(result.size(), expected.size());
+        QCOMPARE(result, expected);
+    }
+
+    // A child that reads its input finds it empty, even when ours is not.
+    void childGetsNoInput()
+    {
+        FilledStdin filled;
+        QCOMPARE(RunConsoleCommand(helper("stdin"), -1, 0, -1), "stdin gave 0 bytes\n");
+    }
+
+    void startFailure_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("commandLine");
+        QTest::newRow("no such program") << "quillon-no-such-program -type=MX X";
+        QTest::newRow("no such path") << "/nonexistent/dir/program";
+        QTest::newRow("not executable") << QStringLiteral(__FILE__);
+        QTest::newRow("a folder") << "/tmp";
+        QTest::newRow("empty line") << "";
+        QTest::newRow("blanks only") << "   ";
+        // clang-format on
+    }
+
+    void startFailure()
+    {
+        QFETCH(QString, commandLine);
+        QCOMPARE(RunConsoleCommand(commandLine, -1, 0, -1),
+                 "Failed to create process, check the path of the command line.");
+        QCOMPARE(RunConsoleCommand(commandLine, -1, -1, 0), CmdOutput::kCreateFailed);
+    }
+
+    void noCaptureIsAnError()
+    {
+        QTemporaryDir dir;
+        const QString mark = dir.filePath("started");
+        auto expectError5 = [](auto&& call) {
+            try {
+                call();
+                QFAIL("no run-time error");
+            } catch (const RuntimeError& error) {
+                QCOMPARE(error.number(), 5);
+                QCOMPARE(error.description(), "Invalid procedure call or argument");
+            }
+        };
+        expectError5([&] { RunConsoleCommand(helper("touch " + mark), 0, 0, -1); });
+        expectError5([&] { RunConsoleCommand(helper("touch " + mark), 0, 0, 0); });
+        expectError5([&] { RunConsoleProgram(kHelper, {"touch", mark}, 0, 0, -1); });
+        QTest::qWait(100);
+        QVERIFY(!QFile::exists(mark));
+        QVERIFY(ProcessCensus::children().isEmpty());
+    }
+
+    void childIsKilledAtTheLimit_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("arguments");
+        QTest::newRow("silent") << "hang";
+        QTest::newRow("printing without end") << "stream";
+        // clang-format on
+    }
+
+    void childIsKilledAtTheLimit()
+    {
+        QFETCH(QString, arguments);
+        CmdOutput::setTimeLimitMs(1000);
+        QElapsedTimer clock;
+        clock.start();
+        const QString result = RunConsoleCommand(helper(arguments), -1, 0, -1);
+        const qint64 elapsed = clock.elapsed();
+
+        QVERIFY2(elapsed >= 1000 && elapsed < 5000, QByteArray::number(elapsed));
+        const int pid = pidIn(result); // what it printed before the limit
+        QVERIFY2(pid > 0, qPrintable(result.left(100)));
+        QVERIFY(processGone(pid)); // killed and reaped: not even a zombie is left
+    }
+
+    // The output ends before the child does: the call returns at once and
+    // does not spin meanwhile; the child is left to end by itself and is
+    // reaped when it does.
+    void childClosingItsOutputEarly()
+    {
+        const double cpuBefore = ProcessCensus::cpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        const QString result = RunConsoleCommand(helper("close-stdout 2"), -1, -1, -1);
+        const qint64 elapsed = clock.elapsed();
+        const double cpu = ProcessCensus::cpuSeconds() - cpuBefore;
+
+        const int pid = pidIn(result);
+        QCOMPARE(result, QStringLiteral("pid %1\n").arg(pid));
+        QVERIFY2(elapsed < 1000, QByteArray::number(elapsed));
+        QVERIFY2(cpu < 0.2, QByteArray::number(cpu));
+        QVERIFY(!processGone(pid));
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 10000);
+    }
+
+    // ... and when it never ends, the time limit still applies to it.
+    void closedOutputAndHungChild()
+    {
+        CmdOutput::setTimeLimitMs(1000);
+        QElapsedTimer clock;
+        clock.start();
+        const QString result = RunConsoleCommand(helper("close-stdout 3600"), -1, 0, -1);
+        QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()));
+        const int pid = pidIn(result);
+        QVERIFY2(pid > 0, qPrintable(result));
+        QVERIFY(!processGone(pid));
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 5000);
+        QVERIFY2(clock.elapsed() >= 1000, QByteArray::number(clock.elapsed()));
+    }
+
+    void flood()
+    {
+        const int mebibytes = 48;
+        const QString result =
+            RunConsoleCommand(helper(QString::number(mebibytes).prepend("flood ")), -1, 0, -1);
+        QCOMPARE(result.size(), qsizetype(mebibytes) << 20);
+        const QString block = alphabet(1 << 20);
+        for (int i : {0, mebibytes / 2, mebibytes - 1})
+            QVERIFY(QStringView(result).mid(qsizetype(i) << 20, 1 << 20) == block);
+    }
+
+    void commandLineWithoutShell_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("quotes and metacharacters") << R"(args "a b" ; $(x))" << "[a b]\n[;]\n[$(x)]\n";
+        QTest::newRow("single quotes are plain characters") << "args 'a b' ';'" << "['a]\n[b']\n[';']\n";
+        QTest::newRow("a second command") << "args one ; touch MARK" << "[one]\n[;]\n[touch]\n[MARK]\n";
+        QTest::newRow("a pipe and redirection") << "args a|b > MARK" << "[a|b]\n[>]\n[MARK]\n";
+        QTest::newRow("backticks and and-and") << "args `touch MARK` && touch MARK" << "[`touch]\n[MARK`]\n[&&]\n[touch]\n[MARK]\n";
+        QTest::newRow("substitution") << "args $(touch MARK)" << "[$(touch]\n[MARK)]\n";
+        QTest::newRow("variables and globs") << "args $HOME * ~" << "[$HOME]\n[*]\n[~]\n";
+        // clang-format on
+    }
+
+    void commandLineWithoutShell()
+    {
+        QFETCH(QString, arguments);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString mark = dir.filePath("MARK");
+        arguments.replace("MARK", mark);
+        expected.replace("MARK", mark);
+
+        QCOMPARE(RunConsoleCommand(helper(arguments), -1, 0, -1), expected);
+        QVERIFY(!QFile::exists(mark));
+    }
+
+    // Every run is reaped and leaves no pipe or handle behind.
+    void thousandRunsLeaveNothing()
+    {
+        RunConsoleCommand(helper("bytes 10"), -1, 0,
+                          -1); // first-use set-up of the process machinery
+        const qsizetype descriptors = ProcessCensus::openDescriptors();
+
+        for (int i = 0; i < 1000; ++i) {
+            switch (i % 4) {
+            case 0:
+                QCOMPARE(RunConsoleCommand(helper("bytes 10"), -1, 0, -1).size(), 10);
+                break;
+            case 1:
+                QCOMPARE(RunConsoleCommand(helper("both"), -1, -1, -1).size(), 14);
+                break;
+            case 2:
+                QCOMPARE(RunConsoleCommand(helper("stderr x"), 0, -1, 0), "x");
+                break;
+            default:
+                QCOMPARE(RunConsoleCommand("quillon-no-such-program", -1, 0, -1),
+                         CmdOutput::kCreateFailed);
+            }
+        }
+
+        QCOMPARE(ProcessCensus::zombies(), 0);
+        QVERIFY(ProcessCensus::children().isEmpty());
+        QCOMPARE(ProcessCensus::openDescriptors(), descriptors);
+    }
+};
+
+QTEST_GUILESS_MAIN(RunnerTest)
+#include "tst_runner.moc"
