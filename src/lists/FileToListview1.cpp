@@ -1,7 +1,7 @@
 #include "FileToListview1.h"
 
 #include "AddressList.h"
-#include "FileExistsStandIn.h"
+#include "shell/FileExists.h"
 #include "ListFileFormat.h"
 #include "ListFileSlot.h"
 #include "shell/Dialogs.h"
@@ -29,7 +29,7 @@ RuntimeError openError(const QFile& file)
 
 void LoadListFile(AddressList& list, const QString& path)
 {
-    if (!StandIn::FileExists(path)) {
+    if (!FileExists(path)) {
         showMessage(QStringLiteral("File not found"));
         return;
     }

@@ -1,7 +1,7 @@
 #include "ListCommands.h"
 
 #include "AddressList.h"
-#include "FileExistsStandIn.h"
+#include "shell/FileExists.h"
 #include "ListFileSlot.h"
 #include "ListFileWriter.h"
 #include "shell/Dialogs.h"
@@ -61,7 +61,7 @@ void saveList(const QString& handlerName, const AddressList& list, PointerSettin
     handler.run(108, [&] { path = Dialogs::current().saveFile(title, filters); });
     if (handler.test(112, [&] { return path.isEmpty(); }))
         return;
-    if (handler.test(114, [&] { return StandIn::FileExists(path); })) {
+    if (handler.test(114, [&] { return FileExists(path); })) {
         handler.run(116, [&] {
             answer = Dialogs::current().message(
                 QStringLiteral("Are you sure you wish to overwrite ") + path + QStringLiteral(" ?"),

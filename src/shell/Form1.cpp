@@ -13,6 +13,7 @@
 #include "checking/ValidationRun.h"
 #include "checking/WaitValue.h"
 #include "lists/AddressList.h"
+#include "lists/ListCommands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -272,11 +273,11 @@ void Form1::PushButton4_Click()
     m_run->PushButton4_Click();
 }
 
-void Form1::PushButton1_Click() {}
-void Form1::PushButton3_Click() {}
-void Form1::PushButton5_Click() {}
-void Form1::PushButton6_Click() {}
-void Form1::PushButton7_Click() {}
+void Form1::PushButton3_Click() { ListCommands::PushButton3_Click(*m_list1, *this); }
+void Form1::PushButton5_Click() { ListCommands::PushButton5_Click(*m_list1); }
+void Form1::PushButton7_Click() { ListCommands::PushButton7_Click(*m_list1); }
+void Form1::PushButton6_Click() { ListCommands::PushButton6_Click(*m_list2, *this); }
+void Form1::PushButton1_Click() { ListCommands::PushButton1_Click(*m_list3, *this); }
 
 void Form1::closeEvent(QCloseEvent* event)
 {

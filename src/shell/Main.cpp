@@ -13,8 +13,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QWidget>
-#include <filesystem>
-#include <system_error>
 
 namespace
 {
@@ -25,15 +23,6 @@ QString g_programFolder; // empty: the executable's folder
 double usableDpi(double dpi)
 {
     return dpi > 0 ? dpi : 96.0;
-}
-
-std::filesystem::path toFileSystemPath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
 }
 
 // Frames, check boxes, option buttons and labels take the skin's colour;
@@ -53,19 +42,6 @@ void paintBackground(QWidget* widget, const QColor& colour)
 }
 
 } // namespace
-
-bool FileExists(const QString& path)
-{
-    // The system would stop reading a name at a NUL and test a different path.
-    if (path.isEmpty() || path.contains(QChar(u'\0')))
-        return false;
-    try {
-        std::error_code error;
-        return std::filesystem::exists(toFileSystemPath(path), error) && !error;
-    } catch (...) {
-        return false;
-    }
-}
 
 double pixelsToTwips(double pixels, double dpi)
 {

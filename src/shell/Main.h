@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileExists.h"
+
 #include <QString>
 
 class QWidget;
@@ -12,11 +14,6 @@ inline constexpr int kHomePageDraw = 7;
 // The optional skin, relative to the program's folder.
 inline const QString kSkinRelativePath = QStringLiteral("/x/o.cjs");
 inline constexpr double kTwipsPerInch = 1440.0;
-
-// True for an existing file or folder; false for anything else, including an
-// empty or malformed path or one the user may not look into. Never throws and
-// never shows anything.
-bool FileExists(const QString& path);
 
 // Lengths of windows are kept in twips: 1440 to the inch, 15 to the pixel at
 // 96 DPI. The way back to pixels is twipsToPixels in Twips.h.
