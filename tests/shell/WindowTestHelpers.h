@@ -9,6 +9,7 @@
 #include "shell/Seams.h"
 #include "shell/Settings.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
