@@ -164,6 +164,28 @@ private slots:
         QCOMPARE(RunConsoleCommand(commandLine, -1, -1, 0), CmdOutput::kCreateFailed);
     }
 
+    void unrunnableFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not a program") << QByteArray("just some text\n");
+        QTest::newRow("missing interpreter") << QByteArray("#!/nonexistent/interpreter\n");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    // Executable by its permissions, yet nothing the system can start.
+    void unrunnableFile()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("program"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+        QCOMPARE(RunConsoleCommand('"' + file.fileName() + '"', -1, 0, -1),
+                 CmdOutput::kCreateFailed);
+    }
+
     void noCaptureIsAnError()
     {
         QTemporaryDir dir;
