@@ -15,6 +15,8 @@
 
 static bool hasMx(const std::string& domain)
 {
+    if (domain.empty())
+        return false;
     if (domain.rfind("VALID", 0) == 0)
         return true;
     const char* list = std::getenv("FAKE_NSLOOKUP_MX");
