@@ -23,6 +23,9 @@ if [ "${QUILLON_SKIP_SANITIZE:-0}" != 1 ]; then
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_BUILD_BENCH=OFF || status=1
+    # Built with clang where there is one, so the fuzz targets get a short run too.
+    fuzz=()
+    command -v clang++ >/dev/null && fuzz=(-DCMAKE_CXX_COMPILER=clang++ -DQUILLON_FUZZ=ON)
+    run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_BUILD_BENCH=OFF "${fuzz[@]}" || status=1
 fi
 exit $status

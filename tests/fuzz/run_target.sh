@@ -1,0 +1,13 @@
+#!/bin/sh
+# Runs one fuzz target for a fixed number of inputs, starting from its seed
+# corpus. New inputs go to a fresh scratch folder; an input that fails is
+# kept beside it as crash-*, leak-*, timeout-* or oom-*.
+#   run_target.sh <target> <seed folder> <scratch folder> <runs> <max seconds>
+set -eu
+target=$1 seeds=$2 scratch=$3 runs=$4 seconds=$5
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+# 4 KiB covers many lines and block ends; -timeout makes a hang a failure.
+exec "$target" -runs="$runs" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$(dirname "$scratch")/" "$scratch" "$seeds"
