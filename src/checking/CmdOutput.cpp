@@ -40,6 +40,14 @@ QString startableProgram(const QString& program)
     return !path.isEmpty() && info.isFile() && info.isExecutable() ? path : QString();
 }
 
+// What is left of the time, as the waits take it: -1 for no limit.
+int msLeft(const QDeadlineTimer& deadline)
+{
+    if (deadline.isForever())
+        return -1;
+    return int(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
+}
+
 // A child that closed its output but has not exited yet is not waited for:
 // it is kept until it ends by itself, or killed when its time is up, and
 // reaped either way. Without an event loop nothing would ever see it end, so
@@ -52,8 +60,8 @@ void leaveToFinish(std::unique_ptr<QProcess> child, const QDeadlineTimer& deadli
     QProcess* process = child.release();
     process->setParent(app);
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    QTimer::singleShot(int(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX)), process,
-                       &QProcess::kill);
+    if (!deadline.isForever())
+        QTimer::singleShot(msLeft(deadline), process, &QProcess::kill);
 }
 
 #ifdef Q_OS_UNIX
@@ -84,8 +92,7 @@ bool readToEnd(int fd, const QDeadlineTimer& deadline, QByteArray& bytes)
     char buffer[65536];
     while (!deadline.hasExpired()) {
         pollfd entry{fd, POLLIN, 0};
-        const qint64 left = deadline.remainingTime(); // -1: no limit
-        const int ready = ::poll(&entry, 1, int(std::min<qint64>(left, INT_MAX)));
+        const int ready = ::poll(&entry, 1, msLeft(deadline));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
@@ -171,8 +178,7 @@ QString RunConsoleProgram(const QString& program, const QStringList& arguments, 
     const bool ended = readToEnd(readEnd.fd(), deadline, bytes);
 #else
     while (process->state() != QProcess::NotRunning && !deadline.hasExpired())
-        if (process->waitForReadyRead(
-                int(std::clamp<qint64>(deadline.remainingTime(), 1, INT_MAX))))
+        if (process->waitForReadyRead(msLeft(deadline)))
             bytes += process->readAll();
     bytes += process->readAll();
     const bool ended = !deadline.hasExpired();

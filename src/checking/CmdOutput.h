@@ -10,7 +10,9 @@ inline const QString kCreateFailed =
     QStringLiteral("Failed to create process, check the path of the command line.");
 
 // A child that is still running after this long is killed: only a hung
-// child gets there (nslookup gives up after 15 to 20 seconds).
+// child gets there (nslookup gives up after 15 to 20 seconds). A child that
+// has closed its output is not waited for; it is left to end by itself, but
+// killed all the same once its time is up. A negative limit sets none.
 inline constexpr int kDefaultTimeLimitMs = 60000;
 int timeLimitMs();
 void setTimeLimitMs(int ms);

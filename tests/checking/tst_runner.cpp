@@ -231,11 +231,20 @@ private slots:
         QVERIFY(processGone(pid)); // killed and reaped: not even a zombie is left
     }
 
+    void childClosingItsOutputEarly_data()
+    {
+        QTest::addColumn<int>("limitMs");
+        QTest::newRow("usual limit") << CmdOutput::kDefaultTimeLimitMs;
+        QTest::newRow("no limit") << -1;
+    }
+
     // The output ends before the child does: the call returns at once and
     // does not spin meanwhile; the child is left to end by itself and is
     // reaped when it does.
     void childClosingItsOutputEarly()
     {
+        QFETCH(int, limitMs);
+        CmdOutput::setTimeLimitMs(limitMs);
         const double cpuBefore = ProcessCensus::cpuSeconds();
         QElapsedTimer clock;
         clock.start();
@@ -247,8 +256,10 @@ private slots:
         QCOMPARE(result, QStringLiteral("pid %1\n").arg(pid));
         QVERIFY2(elapsed < 1000, QByteArray::number(elapsed));
         QVERIFY2(cpu < 0.2, QByteArray::number(cpu));
-        QVERIFY(!processGone(pid));
+        QTest::qWait(300);
+        QVERIFY(!processGone(pid)); // not killed before its time
         QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 10000);
+        QVERIFY2(clock.elapsed() >= 2000, QByteArray::number(clock.elapsed()));
     }
 
     // ... and when it never ends, the time limit still applies to it.
