@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <unistd.h>
 
 class TestHostileInput : public QObject
 {
