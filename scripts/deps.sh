@@ -10,6 +10,8 @@ packages=(
     bind9-dnsutils              # nslookup, which the program runs
     dnsmasq-base iproute2 util-linux   # the private DNS server of the tests
     xvfb xauth xdotool          # a virtual display
+    desktop-file-utils appstream dpkg-dev file   # checks of the installed files and the package
+    libx11-dev                  # the smoke test's close request
     clang libclang-rt-dev       # the fuzz targets
 )
 

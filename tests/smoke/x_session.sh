@@ -1,0 +1,126 @@
+# shellcheck shell=bash
+# Drives Quillon on a private virtual display with xdotool. Sourced by the
+# smoke test and by packaging/screenshot.sh.
+#
+# The window is fixed in size; at 96 DPI its client area is 536 x 658 pixels
+# and the controls stand at fixed places in it (below, in client pixels).
+
+QUILLON_WIDTH=536
+QUILLON_HEIGHT=658
+
+# start_display DIR: a new Xvfb on a display number it picks itself.
+# Sets DISPLAY and XVFB_PID.
+start_display() {
+    local dir=$1
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp \
+        3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$dir/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$dir/display" ] || return 1
+    DISPLAY=:$(head -n1 "$dir/display")
+    export DISPLAY
+}
+
+# prepare_program DIR QUILLON FAKE_NSLOOKUP: a program folder with nothing
+# beside the program (no splash, skin or pointer), the fake nslookup first on
+# PATH, a browser opener that only notes the page, and settings kept in DIR.
+# Sets PROGRAM.
+prepare_program() {
+    local dir=$1 quillon=$2 fake
+    fake=$(realpath "$3")
+    mkdir -p "$dir/program" "$dir/bin" "$dir/config" "$dir/runtime"
+    chmod 700 "$dir/runtime"
+    cp "$quillon" "$dir/program/quillon"
+    ln -sf "$fake" "$dir/bin/nslookup"
+    printf '#!/bin/sh\necho "$*" >>"%s/opened"\n' "$dir" >"$dir/bin/xdg-open"
+    chmod +x "$dir/bin/xdg-open"
+    export PATH="$dir/bin:$PATH"
+    export XDG_CONFIG_HOME=$dir/config XDG_RUNTIME_DIR=$dir/runtime
+    export QT_QPA_PLATFORM=xcb
+    # No session bus: without an address, D-Bus would try to launch one.
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/no-session-bus
+    export FAKE_NSLOOKUP_LOG=$dir/lookups FAKE_NSLOOKUP_MX=GMAIL.COM
+    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI XDG_CURRENT_DESKTOP
+    PROGRAM=$dir/program/quillon
+}
+
+# start_session QUILLON FAKE_NSLOOKUP: a scratch folder, a display and a
+# clean program folder; starts the program and waits for its window. Sets
+# SCRATCH, QUILLON_PID and WIN; end_session, run on exit, clears it all away.
+start_session() {
+    SCRATCH=$(mktemp -d)
+    QUILLON_PID=
+    trap end_session EXIT
+    start_display "$SCRATCH" || {
+        echo "Xvfb did not start: $(cat "$SCRATCH/xvfb.log")" >&2
+        return 1
+    }
+    prepare_program "$SCRATCH" "$1" "$2"
+    "$PROGRAM" >"$SCRATCH/quillon.log" 2>&1 &
+    QUILLON_PID=$!
+    WIN=$(wait_for_window) || {
+        echo "no window titled Quillon" >&2
+        return 1
+    }
+}
+
+end_session() {
+    [ -n "$QUILLON_PID" ] && kill "$QUILLON_PID" 2>/dev/null
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$SCRATCH"
+}
+
+# The visible windows titled "Quillon": the main window, and its boxes.
+quillon_windows() {
+    xdotool search --onlyvisible --name '^Quillon$' 2>/dev/null
+}
+
+# wait_for_window [NOT_THIS_ONE]: prints the first such window that is not
+# NOT_THIS_ONE, waiting up to 15 s.
+wait_for_window() {
+    local other=${1:-} win
+    for _ in $(seq 150); do
+        for win in $(quillon_windows); do
+            [ "$win" != "$other" ] && echo "$win" && return 0
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# client_size WINDOW: prints WIDTHxHEIGHT.
+client_size() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "${WIDTH}x${HEIGHT}"
+}
+
+click_at() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# run_samples WINDOW: the user's journey up to the end of a run: the sample
+# addresses, a wait of 0 seconds, "Start Validating", and Enter on "Done.".
+run_samples() {
+    local win=$1 box
+    xdotool windowfocus --sync "$win"
+    click_at "$win" 400 199 # "Load Sample/Example Emails"
+    click_at "$win" 259 249 # the wait box
+    xdotool key ctrl+a type 0
+    click_at "$win" 268 292 # "Start Validating"
+    box=$(wait_for_window "$win") || {
+        echo "no box after the run" >&2
+        return 1
+    }
+    xdotool windowfocus --sync "$box" key Return
+
+    for _ in $(seq 50); do
+        quillon_windows | grep -qx "$box" || return 0
+        sleep 0.1
+    done
+    echo "the box did not go on Enter" >&2
+    return 1
+}
