@@ -6,6 +6,8 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Lets Wayland match the window with its desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tarnwick.Quillon"));
     QtDialogs dialogs;
     Dialogs::setDefault(&dialogs);
 
