@@ -65,7 +65,8 @@ void TestHostileInput::damagedSettingsStillStart_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("shownWait");
-    QTest::newRow("garbage") << QByteArray("\x00\xff[[[=\n==\x01garbage", 20) << "2";
+    static const char garbage[] = "\x00\xff[[[=\n==\x01garbage";
+    QTest::newRow("garbage") << QByteArray(garbage, sizeof garbage - 1) << "2";
     QTest::newRow("long wait") << "[Quillon]\nWait=" + QByteArray(10000, '9') + "\n"
                                << QString(10000, '9');
     QTest::newRow("show again not a number") << QByteArray("[Quillon]\nShowAgain=abc\n") << "2";
