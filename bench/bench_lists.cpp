@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTreeView>
+#include "shell/AddressListView.h"
 #include <cstdio>
 
 namespace
@@ -44,15 +44,12 @@ QStringList addresses()
     return list;
 }
 
-// A view as the window shows the list: one column, rows of one height.
+// The list as the window shows it.
 struct ShownList {
     AddressList list{QStringLiteral("Email(s)")};
-    QTreeView view;
+    AddressListView view{&list, nullptr};
     ShownList()
     {
-        view.setRootIsDecorated(false);
-        view.setUniformRowHeights(true);
-        view.setModel(&list);
         view.resize(500, 400);
         view.show();
         QApplication::processEvents();
