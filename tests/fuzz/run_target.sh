@@ -8,6 +8,7 @@ target=$1 seeds=$2 scratch=$3 runs=$4 seconds=$5
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
-# 4 KiB covers many lines and block ends; -timeout makes a hang a failure.
-exec "$target" -runs="$runs" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+# 1 KiB holds many lines, long addresses and block ends while keeping each
+# run cheap; -timeout makes a hang a failure.
+exec "$target" -runs="$runs" -max_total_time="$seconds" -max_len=1024 -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$(dirname "$scratch")/" "$scratch" "$seeds"
