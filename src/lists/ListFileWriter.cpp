@@ -55,7 +55,7 @@ void ListFileWriter::flush()
         return;
     const qint64 expected = m_pending.size();
     const qint64 written = m_file.write(m_pending.constData(), expected);
-    m_pending.clear();
+    m_pending.resize(0); // keeps the buffer for the next chunk
     if (written == expected)
         return;
     m_failed = true;
