@@ -10,6 +10,7 @@
 #include "shell/Pointer.h"
 
 #include <QApplication>
+#include <malloc.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -22,8 +23,11 @@ namespace
 
 constexpr int kItems = 1000000;
 
+// Resident memory, after handing freed heap back to the system so that
+// what was released is not counted.
 double rssMegabytes()
 {
+    malloc_trim(0);
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;

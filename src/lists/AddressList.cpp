@@ -28,7 +28,8 @@ void AddressList::AppendBatch(const QStringList& texts)
         throw RuntimeError(7, QStringLiteral("Out of memory"));
     const int first = int(m_items.size());
     beginInsertRows({}, first, first + int(texts.size()) - 1);
-    m_items.append(texts);
+    for (const QString& text : texts)
+        m_items.append(text);
     endInsertRows();
 }
 

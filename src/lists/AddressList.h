@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PackedTexts.h"
+
 #include <QAbstractListModel>
 #include <QStringList>
 
@@ -25,8 +27,10 @@ public:
     // an item was removed.
     bool RemoveSelected(const QItemSelectionModel* selection);
 
-    // Every item at once; cheap to copy (shared until either side changes).
-    QStringList items() const { return m_items; }
+    // Every item as it stands now, cheap to take: it shares the list's
+    // storage until either side changes.
+    PackedTexts snapshot() const { return m_items; }
+    QStringList items() const { return m_items.toStringList(); }
     QString caption() const { return m_caption; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -36,5 +40,5 @@ public:
 
 private:
     QString m_caption;
-    QStringList m_items;
+    PackedTexts m_items;
 };

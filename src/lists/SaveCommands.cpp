@@ -1,12 +1,12 @@
 #include "ListCommands.h"
 
 #include "AddressList.h"
-#include "shell/FileExists.h"
 #include "ListFileSlot.h"
 #include "ListFileWriter.h"
 #include "shell/Dialogs.h"
 #include "shell/ErrorReport.h"
 #include "shell/EventPump.h"
+#include "shell/FileExists.h"
 #include "shell/Pointer.h"
 #include "shell/RuntimeError.h"
 
@@ -31,11 +31,11 @@ void letEventsRunNowAndThen(QElapsedTimer& sinceLastPass)
     sinceLastPass.start();
 }
 
-const QString& itemAt(const QStringList& items, int position)
+QStringView itemAt(const PackedTexts& items, int position)
 {
     if (position < 1 || position > items.size())
         throw RuntimeError::subscriptOutOfRange();
-    return items.at(position - 1);
+    return items.view(position - 1);
 }
 
 // Both "Save List" buttons, each on its own list. The list is written as it
@@ -52,7 +52,7 @@ void saveList(const QString& handlerName, const AddressList& list, PointerSettin
     QString path;
     auto answer = Dialogs::Answer::No;
     std::optional<ListFileWriter> file; // closed and flushed on every way out
-    QStringList snapshot;
+    PackedTexts snapshot;
     QElapsedTimer sinceLastPass;
 
     handler.run(100, [&] { path.clear(); });
@@ -80,7 +80,7 @@ void saveList(const QString& handlerName, const AddressList& list, PointerSettin
     handler.forEach(
         126,
         [&] {
-            snapshot = list.items();
+            snapshot = list.snapshot();
             return int(snapshot.size());
         },
         [&](int i) {
