@@ -105,15 +105,17 @@ void appendEncodedListText(QByteArray& out, QStringView text)
     out.resize(start + text.size() * 3); // at most three bytes per UTF-16 unit
     auto* o = reinterpret_cast<uchar*>(out.data() + start);
     const qsizetype size = text.size();
+    const char16_t* units = text.utf16();
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = text[i].unicode();
+        const char16_t unit = units[i];
         if (unit < 0x80) {
             *o++ = uchar(unit);
         } else if (unit < 0x800) {
             *o++ = uchar(0xC0 | unit >> 6);
             *o++ = uchar(0x80 | (unit & 0x3F));
-        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && text[i + 1].isLowSurrogate()) {
-            const char32_t code = QChar::surrogateToUcs4(unit, text[++i].unicode());
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < size &&
+                   QChar::isLowSurrogate(units[i + 1])) {
+            const char32_t code = QChar::surrogateToUcs4(unit, units[++i]);
             *o++ = uchar(0xF0 | code >> 18);
             *o++ = uchar(0x80 | (code >> 12 & 0x3F));
             *o++ = uchar(0x80 | (code >> 6 & 0x3F));
