@@ -124,8 +124,10 @@ int main(int argc, char* argv[])
     NeverSeven draw;
     RandomDraw::install(&draw);
 
+    // The run first: a child is started by forking, which costs more the
+    // more memory the process holds, and the console figure holds a lot.
     startUp(programDir.path());
-    consoleAppends();
     wholeRun(programDir.path());
+    consoleAppends();
     return 0;
 }
