@@ -35,8 +35,16 @@ QByteArray fileHash(const QString& path)
     return hash.result();
 }
 
+// The sanitizer's shadow memory would count against the limit. GCC and
+// clang tell of it in different ways.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMeasuringMemory = false; // the sanitizer's shadow memory would count
+constexpr bool kMeasuringMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMeasuringMemory = false;
+#else
+constexpr bool kMeasuringMemory = true;
+#endif
 #else
 constexpr bool kMeasuringMemory = true;
 #endif
