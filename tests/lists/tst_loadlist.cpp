@@ -29,6 +29,7 @@ private slots:
     void missingNameSaysFileNotFoundAndGoesOn();
     void folderIsReportedAtTheCallingLine_data();
     void folderIsReportedAtTheCallingLine();
+    void readFailureIsReportedOnce();
     void unreadableFileIsReported();
     void cancelDoesNothing();
 
@@ -206,6 +207,22 @@ void TestLoadList::folderIsReportedAtTheCallingLine()
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(dialogs.shown.last().title, QStringLiteral("Application Error"));
     QVERIFY(dialogs.messages()[0].contains("PushButton3_Click " + atLine(line)));
+    QCOMPARE(m_pointer.pointer(), PointerSetting::Default);
+}
+
+void TestLoadList::readFailureIsReportedOnce()
+{
+    // A file that opens but fails at the first read, for root too.
+    const QString path = QStringLiteral("/proc/self/mem");
+    if (!QFile::exists(path))
+        QSKIP("no /proc here");
+    ScriptedDialogs dialogs;
+    dialogs.openResults.enqueue({path, file("after.txt", "next\r\n")});
+    PushButton3_Click(m_list, m_pointer);
+    QCOMPARE(m_list.items(), QStringList{"next"});
+    QCOMPARE(dialogs.messages().size(), 1);
+    QVERIFY(dialogs.messages()[0].startsWith("Device I/O error\r\n"));
+    QVERIFY(dialogs.messages()[0].contains(atLine(132)));
     QCOMPARE(m_pointer.pointer(), PointerSetting::Default);
 }
 

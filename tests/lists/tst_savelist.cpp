@@ -220,6 +220,9 @@ void TestSaveList::fileThatCannotBeCreatedIsReportedOnce_data()
     QTest::newRow("a folder chosen as the name") << "folder" << true;
     QTest::newRow("a folder that is not there") << "nowhere/list.txt" << false;
     QTest::newRow("a read-only folder") << "locked/list.txt" << false;
+    QTest::newRow("a name too long for the file system") << QString(300, 'n') + ".txt" << false;
+    // Even root cannot create a file among the kernel's process files.
+    QTest::newRow("a place nobody may write") << "/proc/quillon-list.txt" << false;
 }
 
 void TestSaveList::fileThatCannotBeCreatedIsReportedOnce()
@@ -234,7 +237,7 @@ void TestSaveList::fileThatCannotBeCreatedIsReportedOnce()
         QFile(m_dir->filePath("locked/probe")).open(QIODevice::WriteOnly))
         QSKIP("this user writes into read-only folders");
     ScriptedDialogs dialogs;
-    dialogs.saveResults.enqueue(m_dir->filePath(name));
+    dialogs.saveResults.enqueue(name.startsWith('/') ? name : m_dir->filePath(name));
     dialogs.answers.enqueue(Dialogs::Answer::Yes);
     m_invalid.AppendBatch(manyAddresses(1000));
 
