@@ -3,10 +3,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#include <malloc.h>
 
 // What the benchmarks share: a clock and the process's resident memory.
+// Freed heap is handed back to the system first, so that what was released
+// is not counted.
 inline double residentMegabytes()
 {
+    malloc_trim(0);
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
@@ -16,4 +20,7 @@ inline double residentMegabytes()
     return 0;
 }
 
-inline double secondsSince(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e9; }
+inline double secondsSince(const QElapsedTimer& clock)
+{
+    return clock.nsecsElapsed() / 1e9;
+}

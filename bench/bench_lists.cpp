@@ -3,37 +3,25 @@
 // the memory figures start clean:
 //   bench_lists            all of them
 //   bench_lists append | load | save
+#include "BenchUtil.h"
 #include "lists/AddressList.h"
 #include "lists/FileToListview1.h"
 #include "lists/ListCommands.h"
 #include "shell/Dialogs.h"
 #include "shell/Pointer.h"
 
+#include "shell/AddressListView.h"
 #include <QApplication>
-#include <malloc.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include "shell/AddressListView.h"
 #include <cstdio>
 
 namespace
 {
 
 constexpr int kItems = 1000000;
-
-// Resident memory, after handing freed heap back to the system so that
-// what was released is not counted.
-double rssMegabytes()
-{
-    malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : 0;
-}
 
 // About 25 characters each, all different.
 QStringList addresses()
@@ -98,7 +86,7 @@ void benchAppend()
     QStringList texts;
     {
         ShownList shown;
-        const double rssBefore = rssMegabytes();
+        const double rssBefore = residentMegabytes();
         texts = addresses();
         QElapsedTimer clock;
         clock.start();
@@ -107,7 +95,7 @@ void benchAppend()
         const double seconds = clock.elapsed() / 1000.0;
         texts = QStringList(); // the list holds the only copy now
         figure("append 1M in one batch, view ready", seconds, "s", "<= 0.5 s");
-        figure("memory of the list of 1M (RSS growth)", rssMegabytes() - rssBefore, "MB",
+        figure("memory of the list of 1M (RSS growth)", residentMegabytes() - rssBefore, "MB",
                "<= 150 MB");
         texts = shown.list.items();
     }
@@ -123,7 +111,7 @@ void benchAppend()
 void benchLoad(const QString& path)
 {
     ShownList shown;
-    const double rssBefore = rssMegabytes();
+    const double rssBefore = residentMegabytes();
     QElapsedTimer clock;
     clock.start();
     LoadListFile(shown.list, path);
@@ -132,7 +120,8 @@ void benchLoad(const QString& path)
     if (shown.list.Count() != kItems)
         qFatal("loaded %d items", shown.list.Count());
     figure("load a 25 MB file of 1M lines, view ready", seconds, "s", "<= 1 s");
-    figure("memory of the loaded list (RSS growth)", rssMegabytes() - rssBefore, "MB", "<= 150 MB");
+    figure("memory of the loaded list (RSS growth)", residentMegabytes() - rssBefore, "MB",
+           "<= 150 MB");
 }
 
 void benchSave(const QString& path)

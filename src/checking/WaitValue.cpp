@@ -6,14 +6,13 @@
 #include <cstdint>
 #include <string>
 
-namespace {
+namespace
+{
 
 bool isSkipped(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
 }
-
-RuntimeError overflow() { return {6, QStringLiteral("Overflow")}; }
 
 // "&H" and "&O" numbers are whole numbers of 16 bits, or 32 bits when they
 // need more, read as signed: "&HFFFF" is -1.
@@ -26,7 +25,7 @@ double radixValue(const QString& digits, int radix)
             break;
         value = value * radix + digit;
         if (value > 0xFFFFFFFFull)
-            throw overflow();
+            throw RuntimeError::overflow();
     }
     if (value <= 0xFFFF)
         return static_cast<int16_t>(static_cast<uint16_t>(value));
@@ -91,7 +90,7 @@ double waitValue(const QString& text)
     const double value =
         QLocale::c().toDouble(QLatin1StringView(number.data(), qsizetype(number.size())));
     if (std::isinf(value))
-        throw overflow();
+        throw RuntimeError::overflow();
     return value;
 }
 

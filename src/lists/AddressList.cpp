@@ -13,7 +13,7 @@ AddressList::AddressList(const QString& caption, QObject* parent)
 void AddressList::Append(const QString& text)
 {
     if (m_items.size() >= std::numeric_limits<int>::max())
-        throw RuntimeError(7, QStringLiteral("Out of memory"));
+        throw RuntimeError::outOfMemory();
     const int row = int(m_items.size());
     beginInsertRows({}, row, row);
     m_items.append(text);
@@ -25,7 +25,7 @@ void AddressList::AppendBatch(const QStringList& texts)
     if (texts.isEmpty())
         return;
     if (m_items.size() + texts.size() > std::numeric_limits<int>::max())
-        throw RuntimeError(7, QStringLiteral("Out of memory"));
+        throw RuntimeError::outOfMemory();
     const int first = int(m_items.size());
     beginInsertRows({}, first, first + int(texts.size()) - 1);
     for (const QString& text : texts)

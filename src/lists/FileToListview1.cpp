@@ -1,10 +1,10 @@
 #include "FileToListview1.h"
 
 #include "AddressList.h"
-#include "shell/FileExists.h"
 #include "ListFileFormat.h"
 #include "ListFileSlot.h"
 #include "shell/Dialogs.h"
+#include "shell/FileExists.h"
 #include "shell/RuntimeError.h"
 
 #include <QFile>
@@ -16,13 +16,10 @@ namespace
 // Large enough that a big file takes few reads and few view updates.
 constexpr qint64 kBlockSize = 1 << 20;
 
+// A file that went between the existence test and the opening is not found.
 RuntimeError openError(const QFile& file)
 {
-    if (file.error() == QFileDevice::PermissionsError)
-        return {70, QStringLiteral("Permission denied")};
-    if (!file.exists())
-        return RuntimeError::fileNotFound();
-    return RuntimeError::pathFileAccess();
+    return file.exists() ? RuntimeError::cannotOpen(file) : RuntimeError::fileNotFound();
 }
 
 } // namespace
@@ -47,7 +44,7 @@ void LoadListFile(AddressList& list, const QString& path)
     for (;;) {
         const qint64 got = file.read(block.data(), block.size());
         if (got < 0)
-            throw RuntimeError(57, QStringLiteral("Device I/O error"));
+            throw RuntimeError::deviceIoError();
         if (got == 0)
             break;
         splitter.feed(QByteArrayView(block.data(), got), items);

@@ -16,7 +16,7 @@ namespace
 int checkedLength(qsizetype size)
 {
     if (size > std::numeric_limits<int>::max())
-        throw RuntimeError(7, QStringLiteral("Out of memory"));
+        throw RuntimeError::outOfMemory();
     return int(size);
 }
 

@@ -27,7 +27,7 @@ bool refuseWhileTaken()
 Hold::Hold()
 {
     if (g_taken)
-        throw RuntimeError(55, QStringLiteral("File already open"));
+        throw RuntimeError::fileAlreadyOpen();
     g_taken = true;
 }
 

@@ -11,13 +11,6 @@ namespace
 // A few writes per megabyte keep a large save fast.
 constexpr qsizetype kChunkSize = 256 * 1024;
 
-RuntimeError openError(const QFile& file)
-{
-    if (file.error() == QFileDevice::PermissionsError)
-        return {70, QStringLiteral("Permission denied")};
-    return RuntimeError::pathFileAccess();
-}
-
 } // namespace
 
 ListFileWriter::ListFileWriter(const QString& path) : m_file(path)
@@ -25,7 +18,7 @@ ListFileWriter::ListFileWriter(const QString& path) : m_file(path)
     if (QFileInfo(path).isDir())
         throw RuntimeError::pathFileAccess();
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw openError(m_file);
+        throw RuntimeError::cannotOpen(m_file);
     m_pending.reserve(kChunkSize + 1024);
 }
 
@@ -42,7 +35,7 @@ ListFileWriter::~ListFileWriter()
 void ListFileWriter::writeLine(QStringView text)
 {
     if (m_failed)
-        throw RuntimeError(52, QStringLiteral("Bad file name or number"));
+        throw RuntimeError::badFileNameOrNumber();
     appendEncodedListText(m_pending, text);
     m_pending.append("\r\n", 2);
     if (m_pending.size() >= kChunkSize)
@@ -61,8 +54,8 @@ void ListFileWriter::flush()
     m_failed = true;
     // A short write, or no room at all, means the disk is full.
     if (written >= 0 || m_file.error() == QFileDevice::ResourceError)
-        throw RuntimeError(61, QStringLiteral("Disk full"));
-    throw RuntimeError(57, QStringLiteral("Device I/O error"));
+        throw RuntimeError::diskFull();
+    throw RuntimeError::deviceIoError();
 }
 
 void ListFileWriter::close()

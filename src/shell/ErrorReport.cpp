@@ -46,7 +46,7 @@ bool GuardedHandler::run(int line, const std::function<void()>& statement)
     } catch (const RuntimeError& error) {
         description = error.description();
     } catch (const std::bad_alloc&) {
-        description = QStringLiteral("Out of memory");
+        description = RuntimeError::outOfMemory().description();
     } catch (const std::exception& error) {
         description = QString::fromLocal8Bit(error.what());
     }
