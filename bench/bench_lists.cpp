@@ -4,11 +4,11 @@
 //   bench_lists            all of them
 //   bench_lists append | load | save
 #include "BenchUtil.h"
+#include "base/Dialogs.h"
+#include "base/PointerSetting.h"
 #include "lists/AddressList.h"
 #include "lists/FileToListview1.h"
 #include "lists/ListCommands.h"
-#include "shell/Dialogs.h"
-#include "shell/Pointer.h"
 
 #include "shell/AddressListView.h"
 #include <QApplication>
@@ -90,7 +90,7 @@ void benchAppend()
         texts = addresses();
         QElapsedTimer clock;
         clock.start();
-        shown.list.AppendBatch(texts);
+        shown.list.appendBatch(texts);
         shown.makeReady();
         const double seconds = clock.elapsed() / 1000.0;
         texts = QStringList(); // the list holds the only copy now
@@ -127,7 +127,7 @@ void benchLoad(const QString& path)
 void benchSave(const QString& path)
 {
     AddressList list(QStringLiteral(" Valid Email(s)"));
-    list.AppendBatch(addresses());
+    list.appendBatch(addresses());
     BenchPointer pointer;
     QElapsedTimer clock;
     clock.start();
@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QTemporaryDir dir;
     BenchDialogs dialogs;
-    Dialogs::install(&dialogs);
+    const ScopedOverride<Dialogs*> scripted(Dialogs::active(), &dialogs);
 
     if (mode == "append") {
         benchAppend();
@@ -173,6 +173,5 @@ int main(int argc, char** argv)
             child.waitForFinished(-1);
         }
     }
-    Dialogs::install(nullptr);
     return 0;
 }

@@ -19,7 +19,8 @@
 #error "QUILLON_FAKE_NSLOOKUP must name the fake nslookup binary"
 #endif
 
-namespace {
+namespace
+{
 
 constexpr int kRounds = 5;
 

@@ -2,12 +2,12 @@
 // long console, and a whole validation run beside a shell loop starting the
 // same fake nslookup.
 #include "BenchUtil.h"
+#include "base/Dialogs.h"
+#include "base/RandomDraw.h"
 #include "lists/AddressList.h"
 #include "shell/ConsoleView.h"
-#include "shell/Dialogs.h"
 #include "shell/Form1.h"
 #include "shell/Main.h"
-#include "shell/Seams.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,10 +18,12 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 
 // Answers every box at once.
-class SilentDialogs : public Dialogs {
+class SilentDialogs : public Dialogs
+{
 public:
     Answer message(const QString&, const QString&, Buttons, Icon) override { return Answer::Ok; }
     QString input(const QString&, const QString&) override { return {}; }
@@ -29,14 +31,15 @@ public:
     QString saveFile(const QString&, const QStringList&) override { return {}; }
 };
 
-class NeverSeven : public RandomDraw {
+class NeverSeven : public RandomDraw
+{
 public:
     int drawOneToHundred() override { return 1; }
 };
 
 void startUp(const QString& programDir)
 {
-    setProgramFolderForTesting(programDir);
+    const ScopedOverride<QString> folder(programFolderOverride(), programDir);
     QElapsedTimer clock;
     clock.start();
     Form1 window;
@@ -81,14 +84,14 @@ void wholeRun(const QString& programDir)
     QFile::link(QStringLiteral(QUILLON_FAKE_NSLOOKUP), bin.filePath(QStringLiteral("nslookup")));
     qputenv("PATH", bin.path().toLocal8Bit() + ':' + qgetenv("PATH"));
 
-    setProgramFolderForTesting(programDir);
+    const ScopedOverride<QString> folder(programFolderOverride(), programDir);
     Form1 window;
     window.Form_Load();
     window.waitBox().setText(QStringLiteral("0"));
     QStringList addresses;
     for (int i = 0; i < count; ++i)
         addresses << QStringLiteral("user%1@valid%2.example").arg(i).arg(i % 7);
-    window.list1().AppendBatch(addresses);
+    window.list1().appendBatch(addresses);
 
     QElapsedTimer clock;
     clock.start();
@@ -96,11 +99,12 @@ void wholeRun(const QString& programDir)
     const double run = secondsSince(clock);
 
     clock.start();
-    QProcess::execute(QStringLiteral("sh"),
-                      {QStringLiteral("-c"),
-                       QStringLiteral("i=0; while [ $i -lt %1 ]; do nslookup -type=MX VALID$((i%7)).EXAMPLE "
-                                      ">/dev/null; i=$((i+1)); done")
-                           .arg(count)});
+    QProcess::execute(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("i=0; while [ $i -lt %1 ]; do nslookup -type=MX VALID$((i%7)).EXAMPLE "
+                        ">/dev/null; i=$((i+1)); done")
+             .arg(count)});
     const double loop = secondsSince(clock);
     std::printf("whole run of %d addresses, wait 0: %.3f s; shell loop starting the same fake %d "
                 "times: %.3f s; ratio %.2f (goal <= 1.10)\n",
@@ -120,9 +124,9 @@ int main(int argc, char* argv[])
     QTemporaryDir settings, programDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     SilentDialogs dialogs;
-    Dialogs::install(&dialogs);
+    const ScopedOverride<Dialogs*> silent(Dialogs::active(), &dialogs);
     NeverSeven draw;
-    RandomDraw::install(&draw);
+    const ScopedOverride<RandomDraw*> neverSeven(RandomDraw::active(), &draw);
 
     // The run first: a child is started by forking, which costs more the
     // more memory the process holds, and the console figure holds a lot.

@@ -13,6 +13,7 @@ packages=(
     desktop-file-utils appstream dpkg-dev file   # checks of the installed files and the package
     libx11-dev                  # the smoke test's close request
     clang libclang-rt-dev       # the fuzz targets
+    clang-format                # the format test
 )
 
 missing=()

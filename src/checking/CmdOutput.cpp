@@ -1,8 +1,8 @@
 #include "CmdOutput.h"
 
 #include "ChildOutput.h"
-#include "ConsoleText.h"
-#include "shell/RuntimeError.h"
+#include "DecodeConsoleOutput.h"
+#include "base/RuntimeError.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,8 +16,6 @@
 
 namespace
 {
-
-int g_timeLimitMs = CmdOutput::kDefaultTimeLimitMs;
 
 // How long a child whose output has ended is given to exit before it is
 // left to finish on its own.
@@ -53,14 +51,10 @@ void leaveToFinish(std::unique_ptr<QProcess> child, const QDeadlineTimer& deadli
 
 } // namespace
 
-int CmdOutput::timeLimitMs()
+Overridable<int>& CmdOutput::timeLimitMs()
 {
-    return g_timeLimitMs;
-}
-
-void CmdOutput::setTimeLimitMs(int ms)
-{
-    g_timeLimitMs = ms;
+    static Overridable<int> limit(kDefaultTimeLimitMs);
+    return limit;
 }
 
 QString RunConsoleCommand(const QString& commandLine, int captureStdOut, int captureStdErr,
@@ -98,7 +92,7 @@ QString RunConsoleProgram(const QString& program, const QStringList& arguments, 
     if (!process->waitForStarted(-1))
         return CmdOutput::kCreateFailed;
 
-    const QDeadlineTimer deadline(g_timeLimitMs);
+    const QDeadlineTimer deadline(CmdOutput::timeLimitMs().get());
     QByteArray bytes;
     const bool ended = output.readToEnd(*process, deadline, bytes);
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "base/ScopedOverride.h"
+
 #include <QString>
 #include <QStringList>
 
 // Runs a console program hidden and returns what it printed.
-namespace CmdOutput {
+namespace CmdOutput
+{
 
 inline const QString kCreateFailed =
     QStringLiteral("Failed to create process, check the path of the command line.");
@@ -14,8 +17,8 @@ inline const QString kCreateFailed =
 // has closed its output is not waited for; it is left to end by itself, but
 // killed all the same once its time is up. A negative limit sets none.
 inline constexpr int kDefaultTimeLimitMs = 60000;
-int timeLimitMs();
-void setTimeLimitMs(int ms);
+// The limit in force; tests override it to keep their hung children short.
+Overridable<int>& timeLimitMs();
 
 } // namespace CmdOutput
 

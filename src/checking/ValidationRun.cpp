@@ -1,14 +1,14 @@
 #include "ValidationRun.h"
 
 #include "ConsolePane.h"
-#include "WaitSeconds.h"
 #include "WaitValue.h"
+#include "base/Dialogs.h"
+#include "base/EventPump.h"
+#include "base/GuardedHandler.h"
+#include "base/PointerSetting.h"
+#include "base/WaitSeconds.h"
 #include "lists/AddressList.h"
 #include "mValidateEmail.h"
-#include "shell/Dialogs.h"
-#include "shell/ErrorReport.h"
-#include "shell/EventPump.h"
-#include "shell/Pointer.h"
 
 #include <QScopeGuard>
 

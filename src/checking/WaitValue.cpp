@@ -1,6 +1,6 @@
 #include "WaitValue.h"
 
-#include "shell/RuntimeError.h"
+#include "base/RuntimeError.h"
 
 #include <cmath>
 #include <cstdint>

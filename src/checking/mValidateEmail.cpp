@@ -2,18 +2,18 @@
 
 #include "CmdOutput.h"
 
-namespace {
+namespace
+{
 
 QString runNslookup(const QString&, const QString& program, const QStringList& arguments)
 {
     return RunConsoleProgram(program, arguments, -1, 0, -1);
 }
 
-mValidateEmail::LookupRunner g_runner = runNslookup;
-
 } // namespace
 
-namespace mValidateEmail {
+namespace mValidateEmail
+{
 
 std::optional<QString> lookupDomain(const QString& address)
 {
@@ -25,9 +25,16 @@ std::optional<QString> lookupDomain(const QString& address)
     return address.mid(first + 1, length).toUpper();
 }
 
-bool hasMailExchanger(const QString& output) { return output.contains(kMarker, Qt::CaseInsensitive); }
+bool hasMailExchanger(const QString& output)
+{
+    return output.contains(kMarker, Qt::CaseInsensitive);
+}
 
-void setLookupRunner(LookupRunner runner) { g_runner = runner ? std::move(runner) : runNslookup; }
+Overridable<LookupRunner>& lookupRunner()
+{
+    static Overridable<LookupRunner> runner(runNslookup);
+    return runner;
+}
 
 } // namespace mValidateEmail
 
@@ -42,7 +49,8 @@ int CheckMailDomain(const QString& address, ConsolePane& pane)
     QStringList arguments{QStringLiteral("-type=MX")};
     if (!domain->isEmpty())
         arguments << *domain;
-    const QString output = g_runner(kCommandPrefix + *domain, QStringLiteral("nslookup"), arguments);
+    const QString output =
+        lookupRunner().get()(kCommandPrefix + *domain, QStringLiteral("nslookup"), arguments);
     pane.appendText(output + kSeparator + QStringLiteral("\r\n"));
     return hasMailExchanger(output) ? -1 : 0;
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "ConsolePane.h"
+#include "base/ScopedOverride.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
-namespace mValidateEmail {
+namespace mValidateEmail
+{
 
 inline const QString kCommandPrefix = QStringLiteral("nslookup -type=MX ");
 inline const QString kSeparator = QString(43, QLatin1Char('='));
@@ -21,10 +23,10 @@ std::optional<QString> lookupDomain(const QString& address);
 bool hasMailExchanger(const QString& output);
 
 // Runs one lookup. Receives the command line as shown, and the program with
-// its arguments as started. Tests replace it; the default runs nslookup.
-using LookupRunner =
-    std::function<QString(const QString& commandLine, const QString& program, const QStringList& arguments)>;
-void setLookupRunner(LookupRunner runner);
+// its arguments as started. Tests override it; the real one runs nslookup.
+using LookupRunner = std::function<QString(const QString& commandLine, const QString& program,
+                                           const QStringList& arguments)>;
+Overridable<LookupRunner>& lookupRunner();
 
 } // namespace mValidateEmail
 

@@ -1,8 +1,8 @@
 #include "ListCommands.h"
 
 #include "AddressList.h"
-#include "shell/Dialogs.h"
-#include "shell/ErrorReport.h"
+#include "base/Dialogs.h"
+#include "base/GuardedHandler.h"
 
 namespace ListCommands
 {

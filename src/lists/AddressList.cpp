@@ -1,6 +1,6 @@
 #include "AddressList.h"
 
-#include "shell/RuntimeError.h"
+#include "base/RuntimeError.h"
 
 #include <QItemSelectionModel>
 #include <limits>
@@ -20,7 +20,7 @@ void AddressList::Append(const QString& text)
     endInsertRows();
 }
 
-void AddressList::AppendBatch(const QStringList& texts)
+void AddressList::appendBatch(const QStringList& texts)
 {
     if (texts.isEmpty())
         return;

@@ -18,7 +18,7 @@ public:
 
     void Append(const QString& text);
     // Appends many items with one notification to the views.
-    void AppendBatch(const QStringList& texts);
+    void appendBatch(const QStringList& texts);
     int Count() const;
     // The text at `position` (1 to Count); any other position raises error 9.
     QString Text(int position) const;

@@ -3,9 +3,9 @@
 #include "AddressList.h"
 #include "ListFileFormat.h"
 #include "ListFileSlot.h"
-#include "shell/Dialogs.h"
-#include "shell/FileExists.h"
-#include "shell/RuntimeError.h"
+#include "base/Dialogs.h"
+#include "base/FileExists.h"
+#include "base/RuntimeError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,9 +48,9 @@ void LoadListFile(AddressList& list, const QString& path)
         if (got == 0)
             break;
         splitter.feed(QByteArrayView(block.data(), got), items);
-        list.AppendBatch(items); // one view update per block
+        list.appendBatch(items); // one view update per block
         items.clear();
     }
     splitter.finish(items);
-    list.AppendBatch(items);
+    list.appendBatch(items);
 }

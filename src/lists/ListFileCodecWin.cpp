@@ -5,7 +5,7 @@
 // Windows: the ANSI code page, as the system's own text files use it.
 #ifdef Q_OS_WIN
 
-#include "shell/RuntimeError.h"
+#include "base/RuntimeError.h"
 
 #include <limits>
 #include <windows.h>

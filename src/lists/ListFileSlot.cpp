@@ -1,7 +1,7 @@
 #include "ListFileSlot.h"
 
-#include "shell/Dialogs.h"
-#include "shell/RuntimeError.h"
+#include "base/Dialogs.h"
+#include "base/RuntimeError.h"
 
 namespace ListFileSlot
 {

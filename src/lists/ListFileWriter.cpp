@@ -1,7 +1,7 @@
 #include "ListFileWriter.h"
 
 #include "ListFileCodec.h"
-#include "shell/RuntimeError.h"
+#include "base/RuntimeError.h"
 
 #include <QFileInfo>
 

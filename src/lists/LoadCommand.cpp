@@ -2,9 +2,9 @@
 
 #include "FileToListview1.h"
 #include "ListFileSlot.h"
-#include "shell/Dialogs.h"
-#include "shell/ErrorReport.h"
-#include "shell/Pointer.h"
+#include "base/Dialogs.h"
+#include "base/GuardedHandler.h"
+#include "base/PointerSetting.h"
 
 namespace ListCommands
 {

@@ -3,12 +3,12 @@
 #include "AddressList.h"
 #include "ListFileSlot.h"
 #include "ListFileWriter.h"
-#include "shell/Dialogs.h"
-#include "shell/ErrorReport.h"
-#include "shell/EventPump.h"
-#include "shell/FileExists.h"
-#include "shell/Pointer.h"
-#include "shell/RuntimeError.h"
+#include "base/Dialogs.h"
+#include "base/EventPump.h"
+#include "base/FileExists.h"
+#include "base/GuardedHandler.h"
+#include "base/PointerSetting.h"
+#include "base/RuntimeError.h"
 
 #include <QElapsedTimer>
 #include <optional>

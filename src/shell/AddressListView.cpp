@@ -1,6 +1,6 @@
 #include "AddressListView.h"
 
-#include "Twips.h"
+#include "base/Twips.h"
 #include "lists/AddressList.h"
 
 #include <QHeaderView>

@@ -2,14 +2,14 @@
 
 #include "AddressListView.h"
 #include "ConsoleView.h"
-#include "Dialogs.h"
-#include "ErrorReport.h"
-#include "EventPump.h"
-#include "HandCursor.h"
+#include "CursorFile.h"
 #include "Main.h"
-#include "Settings.h"
 #include "Splash.h"
-#include "Twips.h"
+#include "base/Dialogs.h"
+#include "base/EventPump.h"
+#include "base/GuardedHandler.h"
+#include "base/Settings.h"
+#include "base/Twips.h"
 #include "checking/ValidationRun.h"
 #include "checking/WaitValue.h"
 #include "lists/AddressList.h"
@@ -273,11 +273,26 @@ void Form1::PushButton4_Click()
     m_run->PushButton4_Click();
 }
 
-void Form1::PushButton3_Click() { ListCommands::PushButton3_Click(*m_list1, *this); }
-void Form1::PushButton5_Click() { ListCommands::PushButton5_Click(*m_list1); }
-void Form1::PushButton7_Click() { ListCommands::PushButton7_Click(*m_list1); }
-void Form1::PushButton6_Click() { ListCommands::PushButton6_Click(*m_list2, *this); }
-void Form1::PushButton1_Click() { ListCommands::PushButton1_Click(*m_list3, *this); }
+void Form1::PushButton3_Click()
+{
+    ListCommands::PushButton3_Click(*m_list1, *this);
+}
+void Form1::PushButton5_Click()
+{
+    ListCommands::PushButton5_Click(*m_list1);
+}
+void Form1::PushButton7_Click()
+{
+    ListCommands::PushButton7_Click(*m_list1);
+}
+void Form1::PushButton6_Click()
+{
+    ListCommands::PushButton6_Click(*m_list2, *this);
+}
+void Form1::PushButton1_Click()
+{
+    ListCommands::PushButton1_Click(*m_list3, *this);
+}
 
 void Form1::closeEvent(QCloseEvent* event)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pointer.h"
+#include "base/PointerSetting.h"
 
 #include <QCursor>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "Main.h"
 
-#include "Seams.h"
-#include "Twips.h"
+#include "base/RandomDraw.h"
+#include "base/Twips.h"
+#include "base/UrlOpener.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -16,14 +16,6 @@
 
 namespace
 {
-
-QString g_programFolder; // empty: the executable's folder
-
-// A screen that reports no DPI is taken to be an ordinary one.
-double usableDpi(double dpi)
-{
-    return dpi > 0 ? dpi : 96.0;
-}
 
 // Frames, check boxes, option buttons and labels take the skin's colour;
 // lists, buttons and text boxes keep theirs.
@@ -43,16 +35,6 @@ void paintBackground(QWidget* widget, const QColor& colour)
 
 } // namespace
 
-double pixelsToTwips(double pixels, double dpi)
-{
-    return pixels * kTwipsPerInch / usableDpi(dpi);
-}
-
-double centeredPosition(double screenTwips, double windowTwips)
-{
-    return (screenTwips - windowTwips) / 2.0;
-}
-
 void CenterForm(QWidget* window)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -66,16 +48,6 @@ void CenterForm(QWidget* window)
     const double top =
         centeredPosition(pixelsToTwips(area.height(), dpi), pixelsToTwips(outer.height(), dpi));
     window->move(area.x() + twipsToPixels(left, dpi), area.y() + twipsToPixels(top, dpi));
-}
-
-QString programFolder()
-{
-    return g_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : g_programFolder;
-}
-
-void setProgramFolderForTesting(const QString& folder)
-{
-    g_programFolder = folder;
 }
 
 QString skinFilePath()

@@ -1,10 +1,10 @@
 #include "Splash.h"
 
-#include "Dialogs.h"
 #include "Main.h"
-#include "Settings.h"
-#include "Twips.h"
-#include "checking/WaitSeconds.h"
+#include "base/Dialogs.h"
+#include "base/Settings.h"
+#include "base/Twips.h"
+#include "base/WaitSeconds.h"
 
 #include <QCheckBox>
 #include <QDirIterator>
@@ -105,7 +105,7 @@ bool Splash::showPicture(const QString& path)
         return false; // not a picture we can read: no splash
     setWindowTitle(Dialogs::kProgramTitle);
     const double dpi = logicalDpiY();
-    const auto toTwips = [dpi](int pixels) { return static_cast<int>(pixels * 1440.0 / dpi); };
+    const auto toTwips = [dpi](int pixels) { return static_cast<int>(pixelsToTwips(pixels, dpi)); };
     const Layout layout = layoutFor(toTwips(picture.width()), toTwips(picture.height()));
 
     m_image->setPixmap(QPixmap::fromImage(picture));

@@ -25,7 +25,8 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 void writeAll(int fd, const std::string& text)
 {

@@ -12,7 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 const QString kLineEnd = QString(43, QLatin1Char('=')) + QStringLiteral("\r\n");
 
@@ -31,25 +32,29 @@ struct RunnerCall {
 };
 
 // Replaces the runner for its lifetime: records the calls, answers `output`.
-class ScriptedRunner {
+class ScriptedRunner
+{
 public:
     explicit ScriptedRunner(const QString& output = QString())
+        : m_inPlace(mValidateEmail::lookupRunner(),
+                    [this, output](const QString& commandLine, const QString& program,
+                                   const QStringList& arguments) {
+                        calls.append({commandLine, program, arguments});
+                        return output;
+                    })
     {
-        mValidateEmail::setLookupRunner([this, output](const QString& commandLine,
-                                                       const QString& program,
-                                                       const QStringList& arguments) {
-            calls.append({commandLine, program, arguments});
-            return output;
-        });
     }
-    ~ScriptedRunner() { mValidateEmail::setLookupRunner(nullptr); }
 
     QList<RunnerCall> calls;
+
+private:
+    ScopedOverride<mValidateEmail::LookupRunner> m_inPlace;
 };
 
 } // namespace
 
-class LookupTest : public QObject {
+class LookupTest : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -69,11 +74,7 @@ class LookupTest : public QObject {
 private slots:
     void initTestCase() { m_mark = m_dir.filePath(QStringLiteral("trap-was-run")); }
 
-    void cleanup()
-    {
-        mValidateEmail::setLookupRunner(nullptr);
-        QFile::remove(m_mark);
-    }
+    void cleanup() { QFile::remove(m_mark); }
 
     // The trap works: a shell given such a domain would run it.
     void trapFires()

@@ -1,8 +1,8 @@
 // The command runner against a helper child whose behaviour each test picks.
 #include "ProcessCensus.h"
 
+#include "base/RuntimeError.h"
 #include "checking/CmdOutput.h"
-#include "shell/RuntimeError.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,7 +16,8 @@
 #error "QUILLON_CHILD_HELPER must name the helper child"
 #endif
 
-namespace {
+namespace
+{
 
 const QString kHelper = QStringLiteral(QUILLON_CHILD_HELPER);
 
@@ -62,7 +63,8 @@ bool processGone(int pid)
 }
 
 // Puts a pipe holding some bytes where this process's standard input was.
-class FilledStdin {
+class FilledStdin
+{
 public:
     FilledStdin()
     {
@@ -85,15 +87,12 @@ private:
 
 } // namespace
 
-class RunnerTest : public QObject {
+class RunnerTest : public QObject
+{
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        CmdOutput::setTimeLimitMs(CmdOutput::kDefaultTimeLimitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(ProcessCensus::children().isEmpty(), 10000);
-    }
+    void cleanup() { QTRY_VERIFY_WITH_TIMEOUT(ProcessCensus::children().isEmpty(), 10000); }
 
     void output_data()
     {
@@ -219,7 +218,7 @@ private slots:
     void childIsKilledAtTheLimit()
     {
         QFETCH(QString, arguments);
-        CmdOutput::setTimeLimitMs(1000);
+        const ScopedOverride<int> limit(CmdOutput::timeLimitMs(), 1000);
         QElapsedTimer clock;
         clock.start();
         const QString result = RunConsoleCommand(helper(arguments), -1, 0, -1);
@@ -244,7 +243,7 @@ private slots:
     void childClosingItsOutputEarly()
     {
         QFETCH(int, limitMs);
-        CmdOutput::setTimeLimitMs(limitMs);
+        const ScopedOverride<int> limit(CmdOutput::timeLimitMs(), limitMs);
         const double cpuBefore = ProcessCensus::cpuSeconds();
         QElapsedTimer clock;
         clock.start();
@@ -265,7 +264,7 @@ private slots:
     // ... and when it never ends, the time limit still applies to it.
     void closedOutputAndHungChild()
     {
-        CmdOutput::setTimeLimitMs(1000);
+        const ScopedOverride<int> limit(CmdOutput::timeLimitMs(), 1000);
         QElapsedTimer clock;
         clock.start();
         const QString result = RunConsoleCommand(helper("close-stdout 3600"), -1, 0, -1);

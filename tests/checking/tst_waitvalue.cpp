@@ -1,12 +1,13 @@
 // Reading the wait box: the number of seconds to wait, and the numeric test
 // made when the box is left.
+#include "base/RuntimeError.h"
 #include "checking/WaitValue.h"
-#include "shell/RuntimeError.h"
 
 #include <QTest>
 #include <cmath>
 
-class WaitValueTest : public QObject {
+class WaitValueTest : public QObject
+{
     Q_OBJECT
 
 private slots:

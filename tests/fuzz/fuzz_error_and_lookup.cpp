@@ -1,9 +1,9 @@
 // The error report's text, and how the lookup reads an address and decides
 // on nslookup's output.
 #include "FuzzCheck.h"
+#include "base/ErrorReport.h"
 #include "checking/ConsolePane.h"
 #include "checking/mValidateEmail.h"
-#include "shell/ErrorReport.h"
 
 #include <QString>
 #include <QStringList>
@@ -90,7 +90,8 @@ void checkLookup(const QString& address, const QString& output)
     using namespace mValidateEmail;
     const auto domain = lookupDomain(address);
     bool ran = false;
-    setLookupRunner(
+    const ScopedOverride<LookupRunner> scripted(
+        lookupRunner(),
         [&](const QString& commandLine, const QString& program, const QStringList& arguments) {
             ran = true;
             fuzzCheck(domain.has_value(), "only an address with @ is looked up");
@@ -104,7 +105,6 @@ void checkLookup(const QString& address, const QString& output)
         });
     StringConsolePane pane;
     const int result = CheckMailDomain(address, pane);
-    setLookupRunner({});
 
     fuzzCheck(ran == domain.has_value(), "only an address with @ is looked up");
     if (!ran) {

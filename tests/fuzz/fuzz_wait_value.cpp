@@ -1,7 +1,7 @@
 // The wait box: its text read as seconds, and the test that it is a number.
 #include "FuzzCheck.h"
+#include "base/RuntimeError.h"
 #include "checking/WaitValue.h"
-#include "shell/RuntimeError.h"
 
 #include <QLocale>
 #include <QString>

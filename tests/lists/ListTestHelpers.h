@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Pointer.h"
+#include "base/PointerSetting.h"
 
 #include <QByteArray>
 #include <QFile>

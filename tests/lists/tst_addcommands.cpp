@@ -1,11 +1,12 @@
 #include "ScriptedDialogs.h"
+#include "base/EventPump.h"
+#include "base/RuntimeError.h"
 #include "lists/AddressList.h"
 #include "lists/ListCommands.h"
-#include "shell/EventPump.h"
-#include "shell/RuntimeError.h"
 
 #include <QItemSelectionModel>
 #include <QTest>
+#include <optional>
 
 using namespace ListCommands;
 
@@ -13,8 +14,10 @@ using namespace ListCommands;
 class TestAddCommands : public QObject
 {
     Q_OBJECT
+    std::optional<ScopedOverride<bool>> m_live; // each test starts with a live program
 private slots:
-    void init() { EventPump::resetForTesting(); }
+    void init() { m_live.emplace(EventPump::quittingState(), false); }
+    void cleanup() { m_live.reset(); }
     void addOneTakesTheEntryUnchanged_data();
     void addOneTakesTheEntryUnchanged();
     void samplesAreAddedOnEveryPress();
@@ -99,7 +102,7 @@ void TestAddCommands::positionOutsideTheListIsError9()
 void TestAddCommands::removeWithNothingSelectedChangesNothing()
 {
     AddressList list(QStringLiteral("Email(s)"));
-    list.AppendBatch({"a", "b"});
+    list.appendBatch({"a", "b"});
     QItemSelectionModel selection(&list);
     QVERIFY(!list.RemoveSelected(&selection));
     QVERIFY(!list.RemoveSelected(nullptr));

@@ -1,10 +1,10 @@
 #include "ListTestHelpers.h"
 #include "ScriptedDialogs.h"
+#include "base/EventPump.h"
 #include "lists/AddressList.h"
 #include "lists/FileToListview1.h"
 #include "lists/ListCommands.h"
 #include "lists/ListFileFormat.h"
-#include "shell/EventPump.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -37,14 +37,15 @@ private:
     QString file(const QString& name, const QByteArray& bytes);
     // The paths of `names` in the test's folder, where "good.txt" holds "good".
     QStringList pathsIn(const QStringList& names);
-    std::optional<QTemporaryDir> m_dir; // a fresh folder for every test
+    std::optional<QTemporaryDir> m_dir;         // a fresh folder for every test
+    std::optional<ScopedOverride<bool>> m_live; // each test starts with a live program
     AddressList m_list{QStringLiteral("Email(s)")};
     FakePointer m_pointer;
 };
 
 void TestLoadList::init()
 {
-    EventPump::resetForTesting();
+    m_live.emplace(EventPump::quittingState(), false);
     m_dir.emplace();
     m_list.Clear();
     m_pointer.changes.clear();

@@ -1,10 +1,10 @@
 #include "ListTestHelpers.h"
 #include "ScriptedDialogs.h"
+#include "base/EventPump.h"
 #include "lists/AddressList.h"
 #include "lists/ListCommands.h"
 #include "lists/ListFileFormat.h"
 #include "lists/ListFileSlot.h"
-#include "shell/EventPump.h"
 
 #include <QDir>
 #include <QItemSelectionModel>
@@ -47,7 +47,8 @@ private:
     void duringTheSave(ScriptedDialogs& dialogs, std::function<void()> whenWriting);
     QStringList manyAddresses(int count) const;
 
-    std::optional<QTemporaryDir> m_dir; // a fresh folder for every test
+    std::optional<QTemporaryDir> m_dir;         // a fresh folder for every test
+    std::optional<ScopedOverride<bool>> m_live; // each test starts with a live program
     AddressList m_valid{QStringLiteral(" Valid Email(s)")};
     AddressList m_invalid{QStringLiteral("Invalid Email(s)")};
     FakePointer m_pointer;
@@ -55,7 +56,7 @@ private:
 
 void TestSaveList::init()
 {
-    EventPump::resetForTesting();
+    m_live.emplace(EventPump::quittingState(), false);
     m_dir.emplace();
     m_valid.Clear();
     m_invalid.Clear();
@@ -106,7 +107,7 @@ void TestSaveList::savedListLoadsBackExactly()
     ScriptedDialogs dialogs;
     dialogs.saveResults.enqueue(path);
     dialogs.openResults.enqueue({path});
-    m_valid.AppendBatch(items);
+    m_valid.appendBatch(items);
 
     PushButton6_Click(m_valid, m_pointer);
     QCOMPARE(readBytes(path), bytes);
@@ -195,7 +196,7 @@ void TestSaveList::theListAsItStoodIsWritten()
 {
     QFETCH(bool, clearAll);
     const QStringList items = manyAddresses(20000);
-    m_valid.AppendBatch(items);
+    m_valid.appendBatch(items);
     QItemSelectionModel selection(&m_valid);
     selection.select(m_valid.index(0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     ScriptedDialogs dialogs;
@@ -239,7 +240,7 @@ void TestSaveList::fileThatCannotBeCreatedIsReportedOnce()
     ScriptedDialogs dialogs;
     dialogs.saveResults.enqueue(name.startsWith('/') ? name : m_dir->filePath(name));
     dialogs.answers.enqueue(Dialogs::Answer::Yes);
-    m_invalid.AppendBatch(manyAddresses(1000));
+    m_invalid.appendBatch(manyAddresses(1000));
 
     PushButton1_Click(m_invalid, m_pointer);
 
@@ -261,7 +262,7 @@ void TestSaveList::fullDiskIsReportedOnceAndEndsTheSave()
         dialogs.saveResults.enqueue("/dev/full");
         dialogs.answers.enqueue(Dialogs::Answer::Yes);
         m_valid.Clear();
-        m_valid.AppendBatch(manyAddresses(count));
+        m_valid.appendBatch(manyAddresses(count));
 
         PushButton6_Click(m_valid, m_pointer);
 
@@ -279,7 +280,7 @@ void TestSaveList::linesWrittenBeforeAFailureStay()
 #ifdef Q_OS_LINUX
     // A file size limit makes the disk "full" after 100,000 bytes.
     const QStringList items = manyAddresses(50000);
-    m_valid.AppendBatch(items);
+    m_valid.appendBatch(items);
     const QString path = m_dir->filePath("limited.txt");
     ScriptedDialogs dialogs;
     dialogs.saveResults.enqueue(path);
@@ -308,7 +309,7 @@ void TestSaveList::linesWrittenBeforeAFailureStay()
 void TestSaveList::anotherFileCommandWaitsForTheSave()
 {
     const QStringList items = manyAddresses(1000);
-    m_valid.AppendBatch(items);
+    m_valid.appendBatch(items);
     m_invalid.Append("other");
     AddressList toCheck(QStringLiteral("Email(s)"));
     ScriptedDialogs dialogs;
@@ -338,7 +339,7 @@ void TestSaveList::anotherFileCommandWaitsForTheSave()
 void TestSaveList::closingTheWindowKeepsTheLinesWritten()
 {
     const QStringList items = manyAddresses(1000000);
-    m_valid.AppendBatch(items);
+    m_valid.appendBatch(items);
     const QString path = m_dir->filePath("closed.txt");
     ScriptedDialogs dialogs;
     dialogs.saveResults.enqueue(path);

@@ -2,12 +2,12 @@
 
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
+#include "base/EventPump.h"
+#include "base/RandomDraw.h"
+#include "base/Settings.h"
 #include "shell/ConsoleView.h"
-#include "shell/EventPump.h"
 #include "shell/Form1.h"
 #include "shell/Main.h"
-#include "shell/Seams.h"
-#include "shell/Settings.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,9 +19,10 @@
 class NoHomePage : public RandomDraw
 {
 public:
-    NoHomePage() { RandomDraw::install(this); }
-    ~NoHomePage() override { RandomDraw::install(nullptr); }
     int drawOneToHundred() override { return 1; }
+
+private:
+    ScopedOverride<RandomDraw*> m_inPlace{RandomDraw::active(), this};
 };
 
 // A fresh start: empty settings, an empty program folder, scripted boxes.
@@ -30,17 +31,8 @@ struct WindowFixture {
     QTemporaryDir programDir;
     ScriptedDialogs dialogs;
     NoHomePage noHomePage;
-
-    WindowFixture()
-    {
-        EventPump::resetForTesting();
-        setProgramFolderForTesting(programDir.path());
-    }
-    ~WindowFixture()
-    {
-        setProgramFolderForTesting(QString());
-        EventPump::resetForTesting();
-    }
+    ScopedOverride<bool> live{EventPump::quittingState(), false};
+    ScopedOverride<QString> folder{programFolderOverride(), programDir.path()};
 
     static QString stored(const QString& key)
     {

@@ -1,14 +1,8 @@
 #include "ScriptedDialogs.h"
 
-ScriptedDialogs::ScriptedDialogs()
-{
-    Dialogs::install(this);
-}
+ScriptedDialogs::ScriptedDialogs() : m_inPlace(Dialogs::active(), this) {}
 
-ScriptedDialogs::~ScriptedDialogs()
-{
-    Dialogs::install(nullptr);
-}
+ScriptedDialogs::~ScriptedDialogs() = default;
 
 QStringList ScriptedDialogs::messages() const
 {

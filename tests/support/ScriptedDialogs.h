@@ -1,13 +1,13 @@
 #pragma once
 
-#include "shell/Dialogs.h"
+#include "base/Dialogs.h"
 
 #include <QList>
 #include <QQueue>
 #include <functional>
 
 // Answers the program's boxes from queues and records every box shown.
-// Installs itself for its lifetime.
+// Answers in place of the real boxes for its lifetime.
 class ScriptedDialogs : public Dialogs
 {
 public:
@@ -43,4 +43,7 @@ public:
 
 private:
     void record(Shown box);
+
+private:
+    ScopedOverride<Dialogs*> m_inPlace;
 };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ScopedOverride.h"
+
+// The long commands (the validation run, a save, the splash) keep the window
+// alive by passing through here. It also carries the program's shut-down:
+// once the main window is closed, every guarded statement and every wait
+// that is still on the stack stops at once and unwinds to the event loop.
+namespace EventPump
+{
+
+// Runs every event that is waiting, then returns.
+void processOnce();
+
+// Runs events as they come until `seconds` have passed on a monotonic clock,
+// sleeping while there is nothing to do. Returns early when the program quits.
+void processFor(double seconds);
+
+// The main window was closed: everything in progress stops.
+void requestQuit();
+bool quitting();
+// Whether the program is closing; a test that closes windows overrides it
+// with false, so that the next test starts with a live program.
+Overridable<bool>& quittingState();
+
+} // namespace EventPump

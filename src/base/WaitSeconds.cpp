@@ -1,0 +1,8 @@
+#include "WaitSeconds.h"
+
+#include "EventPump.h"
+
+void WaitSeconds(double seconds)
+{
+    EventPump::processFor(seconds);
+}

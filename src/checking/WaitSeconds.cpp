@@ -1,5 +1,0 @@
-#include "WaitSeconds.h"
-
-#include "shell/EventPump.h"
-
-void WaitSeconds(double seconds) { EventPump::processFor(seconds); }

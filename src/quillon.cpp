@@ -1,0 +1,19 @@
+#include "shell/Form1.h"
+#include "shell/QtDialogs.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    // Lets Wayland match the window with its desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tarnwick.Quillon"));
+    QtDialogs dialogs;
+    const ScopedOverride<Dialogs*> realDialogs(Dialogs::active(), &dialogs);
+
+    Form1 window;
+    dialogs.setParentWindow(&window);
+    window.Form_Load();
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,396 @@
+// The main window: start-up, layout, help, the list buttons and handlers,
+// the wait box, the pointer feedback, the optional skin and hand pointer.
+#include "WindowTestHelpers.h"
+#include "lists/AddressList.h"
+#include "shell/AddressListView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QtEndian>
+
+namespace
+{
+
+// A 32 x 32 pointer file with its hot spot at (5, 3).
+QByteArray cursorFileBytes()
+{
+    QByteArray bytes;
+    auto put16 = [&](quint16 v) { bytes.append(reinterpret_cast<const char*>(&v), 2); };
+    auto put32 = [&](quint32 v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+    const quint32 pixels = 32 * 32 * 4, mask = 32 * 4;
+    put16(0), put16(2), put16(1); // header: a pointer, one image
+    bytes.append(char(32)), bytes.append(char(32)), bytes.append('\0'), bytes.append('\0');
+    put16(5), put16(3), put32(40 + pixels + mask), put32(22); // hot spot, size, offset
+    put32(40), put32(32), put32(64), put16(1), put16(32);     // bitmap header
+    put32(0), put32(pixels + mask), put32(0), put32(0), put32(0), put32(0);
+    for (int i = 0; i < 32 * 32; ++i)
+        put32(0xff336699);
+    bytes.append(QByteArray(mask, '\0'));
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstStartStoresTheWait();
+    void startShowsTheStoredWait();
+    void layoutFollowsTheTwipsTable();
+    void helpShowsThreeLines();
+    void clearListEmptiesOnlyItsList_data();
+    void clearListEmptiesOnlyItsList();
+    void removingSingleItems_data();
+    void removingSingleItems();
+    void waitBoxStoresEveryChange();
+    void leavingANonNumericWaitBoxComplains_data();
+    void leavingANonNumericWaitBoxComplains();
+    void pointerFollowsTheMouse();
+    void handPointerFromTheProgramFolder();
+    void skinFromTheProgramFolder();
+};
+
+void TestForm1::firstStartStoresTheWait()
+{
+    WindowFixture fixture;
+    Form1 window;
+    window.Form_Load();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Quillon"));
+    QCOMPARE(window.waitBox().text(), QStringLiteral("2"));
+    QCOMPARE(fixture.stored(kWaitKey), QStringLiteral("2"));
+    QCOMPARE(fixture.stored(kShowAgainKey), QStringLiteral("<none>"));
+    QVERIFY(!window.windowIcon().isNull());
+    QVERIFY(fixture.dialogs.shown.isEmpty());
+    QCOMPARE(window.pointer(), PointerSetting::Default);
+    for (AddressList* list : {&window.list1(), &window.list2(), &window.list3()})
+        QCOMPARE(list->Count(), 0);
+    QVERIFY(window.console().text().isEmpty());
+}
+
+void TestForm1::startShowsTheStoredWait()
+{
+    WindowFixture fixture;
+    SaveSetting(kSettingsApp, kSettingsSection, kWaitKey, QStringLiteral("abc"));
+    Form1 window;
+    window.Form_Load();
+    QCOMPARE(window.waitBox().text(), QStringLiteral("abc"));
+    QCOMPARE(fixture.stored(kWaitKey), QStringLiteral("abc"));
+    QVERIFY(fixture.dialogs.shown.isEmpty());
+}
+
+void TestForm1::layoutFollowsTheTwipsTable()
+{
+    WindowFixture fixture;
+    Form1 window;
+    window.Form_Load();
+    if (window.logicalDpiX() != 96)
+        QSKIP("the figures below are for 96 DPI");
+    QCOMPARE(window.size(), QSize(536, 658));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    const QList<std::pair<const char*, QRect>> places{
+        {"ListView1", {8, 42, 520, 105}},     {"ListView2", {8, 312, 256, 129}},
+        {"ListView3", {271, 312, 256, 129}},  {"Frame1", {8, 512, 520, 139}},
+        {"PushButton5", {8, 152, 256, 27}},   {"PushButton3", {272, 152, 256, 27}},
+        {"PushButton11", {8, 186, 256, 27}},  {"PushButton6", {8, 447, 256, 27}},
+        {"PushButton9", {8, 481, 256, 27}},   {"PushButton1", {272, 447, 256, 27}},
+        {"PushButton2", {272, 481, 256, 27}}, {"PushButton4", {8, 279, 520, 27}},
+        {"Frame2", {8, 218, 520, 53}},        {"PushButton7", {272, 186, 256, 27}},
+        {"PushButton8", {8, 8, 520, 27}},     {"RichTextBox1", {9, 18, 502, 112}},
+        {"Text1", {16, 20, 486, 23}}};
+    for (const auto& [name, rect] : places) {
+        auto* widget = window.findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(widget, name);
+        QCOMPARE(widget->geometry(), rect);
+    }
+    const QStringList captions{"Email(s)", " Valid Email(s)", "Invalid Email(s)"};
+    const QList<const char*> views{"ListView1", "ListView2", "ListView3"};
+    const QList<int> widths{467, 233, 233};
+    for (int i = 0; i < 3; ++i) {
+        auto* view = window.findChild<AddressListView*>(QLatin1String(views[i]));
+        QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), captions[i]);
+        QCOMPARE(view->header()->sectionSize(0), widths[i]);
+        QCOMPARE(view->toolTip().isEmpty(), i != 0);
+    }
+    QCOMPARE(button(window, "PushButton4")->text(), QStringLiteral("Start Validating"));
+    QCOMPARE(button(window, "PushButton4")->font().pointSizeF(), 11.25);
+    QVERIFY(button(window, "PushButton4")->font().bold());
+    QCOMPARE(window.font().pointSizeF(), 9.0);
+}
+
+void TestForm1::helpShowsThreeLines()
+{
+    WindowFixture fixture;
+    Form1 window;
+    click(window, "PushButton8");
+    QCOMPARE(fixture.dialogs.shown.size(), 1);
+    const auto& box = fixture.dialogs.shown.first();
+    QCOMPARE(box.title, QStringLiteral("Quillon"));
+    QCOMPARE(box.icon, Dialogs::Icon::None);
+    QCOMPARE(box.buttons, Dialogs::Buttons::Ok);
+    const QStringList lines = box.text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0],
+             QStringLiteral("This software will check the validity of the server but not "
+                            "the local-part of the address. For example anna@example.com - - "
+                            "example.com will be checked but anna cannot be checked."));
+    QCOMPARE(lines[1], QString());
+    QVERIFY(lines[2].startsWith(QStringLiteral("Questions? Please contact Team Tarnwick at ")));
+}
+
+void TestForm1::clearListEmptiesOnlyItsList_data()
+{
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<int>("emptied");
+    QTest::newRow("to check") << "PushButton11" << 1;
+    QTest::newRow("valid") << "PushButton9" << 2;
+    QTest::newRow("invalid") << "PushButton2" << 3;
+}
+
+void TestForm1::clearListEmptiesOnlyItsList()
+{
+    QFETCH(QString, buttonName);
+    QFETCH(int, emptied);
+    WindowFixture fixture;
+    Form1 window;
+    const QList<AddressList*> lists{&window.list1(), &window.list2(), &window.list3()};
+    for (AddressList* list : lists)
+        list->appendBatch({"a@b", "", "a@b"});
+    click(window, buttonName.toLatin1());
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(lists[i]->Count(), i + 1 == emptied ? 0 : 3);
+    click(window, buttonName.toLatin1()); // an empty list: nothing to see
+    QVERIFY(fixture.dialogs.shown.isEmpty());
+    QCOMPARE(lists[emptied - 1]->caption(),
+             QStringList({"Email(s)", " Valid Email(s)", "Invalid Email(s)"})[emptied - 1]);
+}
+
+void TestForm1::removingSingleItems_data()
+{
+    QTest::addColumn<QString>("viewName");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("removes");
+    QTest::newRow("to check, double-click") << "ListView1"
+                                            << "double" << true;
+    QTest::newRow("to check, click only selects") << "ListView1"
+                                                  << "click" << false;
+    QTest::newRow("to check, Delete") << "ListView1"
+                                      << "delete" << true;
+    QTest::newRow("to check, Shift+Delete") << "ListView1"
+                                            << "shift-delete" << true;
+    QTest::newRow("to check, another key") << "ListView1"
+                                           << "backspace" << false;
+    QTest::newRow("valid, double-click") << "ListView2"
+                                         << "double" << true;
+    QTest::newRow("valid, click only selects") << "ListView2"
+                                               << "click" << false;
+    QTest::newRow("valid, Ctrl+Delete") << "ListView2"
+                                        << "ctrl-delete" << true;
+    QTest::newRow("invalid, click") << "ListView3"
+                                    << "click" << true;
+    QTest::newRow("invalid, Delete") << "ListView3"
+                                     << "delete" << true;
+}
+
+void TestForm1::removingSingleItems()
+{
+    QFETCH(QString, viewName);
+    QFETCH(QString, action);
+    QFETCH(bool, removes);
+    WindowFixture fixture;
+    Form1 window;
+    window.show();
+    auto* view = window.findChild<AddressListView*>(viewName);
+    AddressList* list = view->list();
+    list->appendBatch({"one@x", "same@x", "same@x"});
+
+    // Nothing selected: keys and double-clicks on empty space change nothing.
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       QPoint(5, view->viewport()->height() - 3));
+    QCOMPARE(list->Count(), 3);
+
+    const QPoint second = view->visualRect(list->index(1)).center();
+    if (action != "click")
+        view->setCurrentIndex(list->index(1));
+    if (action == "double") {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second);
+    } else if (action == "click") {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+    } else {
+        const Qt::KeyboardModifiers modifiers = action.startsWith("shift")  ? Qt::ShiftModifier
+                                                : action.startsWith("ctrl") ? Qt::ControlModifier
+                                                                            : Qt::NoModifier;
+        QTest::keyClick(view, action == "backspace" ? Qt::Key_Backspace : Qt::Key_Delete,
+                        modifiers);
+    }
+    // Exactly one item goes; its twin stays.
+    QCOMPARE(list->Count(), removes ? 2 : 3);
+    if (removes)
+        QCOMPARE(list->items(), QStringList({"one@x", "same@x"}));
+    QVERIFY(fixture.dialogs.shown.isEmpty());
+}
+
+void TestForm1::waitBoxStoresEveryChange()
+{
+    WindowFixture fixture;
+    Form1 window;
+    window.Form_Load();
+    window.waitBox().clear();
+    QCOMPARE(fixture.stored(kWaitKey), QString());
+    QTest::keyClicks(&window.waitBox(), "1.");
+    QCOMPARE(fixture.stored(kWaitKey), QStringLiteral("1."));
+    QTest::keyClicks(&window.waitBox(), "5x");
+    QCOMPARE(fixture.stored(kWaitKey), QStringLiteral("1.5x"));
+    QVERIFY(fixture.dialogs.shown.isEmpty());
+}
+
+void TestForm1::leavingANonNumericWaitBoxComplains_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("complains");
+    QTest::newRow("whole") << "2" << false;
+    QTest::newRow("fraction") << "1.5" << false;
+    QTest::newRow("blanks around") << " 3 " << false;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("letters") << "abc" << true;
+    QTest::newRow("number then letters") << "2abc" << true;
+}
+
+void TestForm1::leavingANonNumericWaitBoxComplains()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, complains);
+    WindowFixture fixture;
+    Form1 window;
+    window.Form_Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.waitBox().setFocus();
+    window.waitBox().setText(text);
+    QTest::keyClick(&window.waitBox(), Qt::Key_Tab);
+    if (complains) {
+        QCOMPARE(fixture.dialogs.messages(), QStringList{"Must be numeric entry."});
+        QCOMPARE(fixture.dialogs.shown.first().icon, Dialogs::Icon::Exclamation);
+        QVERIFY(window.waitBox().hasFocus());
+    } else {
+        QVERIFY(fixture.dialogs.shown.isEmpty());
+    }
+    QCOMPARE(window.waitBox().text(), text);
+    QCOMPARE(fixture.stored(kWaitKey), text);
+}
+
+void TestForm1::pointerFollowsTheMouse()
+{
+    WindowFixture fixture;
+    Form1 window;
+    window.Form_Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A move with no button held, as the window system delivers it.
+    auto move = [](QWidget* widget, QPointF at = {-1, -1}) {
+        if (at.x() < 0)
+            at = widget->rect().center();
+        QMouseEvent event(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    move(button(window, "PushButton4"));
+    QCOMPARE(window.pointer(), PointerSetting::Custom);
+    move(&window.waitBox()); // the wait box leaves the setting alone
+    QCOMPARE(window.pointer(), PointerSetting::Custom);
+    move(window.findChild<QWidget*>("Frame2"), QPointF(2, 2)); // the frame's own edge
+    QCOMPARE(window.pointer(), PointerSetting::Default);
+    move(button(window, "PushButton8"));
+    QCOMPARE(window.pointer(), PointerSetting::Custom);
+    move(&window.console()); // the console pane leaves the setting alone
+    QCOMPARE(window.pointer(), PointerSetting::Custom);
+    move(window.findChild<AddressListView*>("ListView2")->viewport());
+    QCOMPARE(window.pointer(), PointerSetting::Default);
+
+    window.setPointer(PointerSetting::Busy); // a long command keeps its hourglass
+    move(button(window, "PushButton1"));
+    move(window.findChild<AddressListView*>("ListView1")->viewport());
+    QCOMPARE(window.pointer(), PointerSetting::Busy);
+    QCOMPARE(window.cursor().shape(), Qt::WaitCursor);
+}
+
+void TestForm1::handPointerFromTheProgramFolder()
+{
+    {
+        WindowFixture fixture;
+        Form1 window;
+        window.Form_Load();
+        QVERIFY(!window.hasCustomPointer());
+        window.setPointer(PointerSetting::Custom);
+        QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
+    }
+    {
+        WindowFixture fixture;
+        writeFile(fixture.programDir.filePath("HAND-M.CUR"), cursorFileBytes());
+        Form1 window;
+        window.Form_Load();
+        QVERIFY(window.hasCustomPointer());
+        window.setPointer(PointerSetting::Custom);
+        QCOMPARE(window.cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(window.cursor().hotSpot(), QPoint(5, 3));
+    }
+    {
+        WindowFixture fixture; // a damaged file: no custom pointer, no message
+        writeFile(fixture.programDir.filePath("HAND-M.CUR"), "not a pointer");
+        Form1 window;
+        window.Form_Load();
+        QVERIFY(!window.hasCustomPointer());
+        QVERIFY(fixture.dialogs.shown.isEmpty());
+    }
+    {
+        WindowFixture fixture; // names are case-sensitive here
+        writeFile(fixture.programDir.filePath("hand-m.cur"), cursorFileBytes());
+        Form1 window;
+        window.Form_Load();
+        QVERIFY(!window.hasCustomPointer());
+    }
+}
+
+void TestForm1::skinFromTheProgramFolder()
+{
+    const QColor white(Qt::white);
+    {
+        WindowFixture fixture;
+        Form1 window;
+        window.Form_Load();
+        QCOMPARE(window.palette().color(QPalette::Window), white);
+        QVERIFY(window.styleSheet().isEmpty());
+    }
+    {
+        WindowFixture fixture;
+        writeFile(fixture.programDir.filePath("x/o.cjs"), "QPushButton { color: navy; }");
+        Form1 window;
+        window.Form_Load();
+        const QColor face = window.palette().color(QPalette::Button);
+        QCOMPARE(window.palette().color(QPalette::Window), face);
+        auto* frame = window.findChild<QGroupBox*>("Frame1");
+        QCOMPARE(frame->palette().color(frame->backgroundRole()), face);
+        QCOMPARE(window.styleSheet(), QStringLiteral("QPushButton { color: navy; }"));
+    }
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

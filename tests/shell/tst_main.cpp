@@ -1,0 +1,345 @@
+#include "base/Clock.h"
+#include "base/RandomDraw.h"
+#include "base/Twips.h"
+#include "base/UrlOpener.h"
+#include "shell/Main.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QQueue>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <optional>
+
+namespace
+{
+
+class ScriptedDraw : public RandomDraw
+{
+public:
+    QQueue<int> draws;
+    int drawOneToHundred() override { return draws.isEmpty() ? 0 : draws.dequeue(); }
+};
+
+class RecordingOpener : public UrlOpener
+{
+public:
+    QList<QUrl> opened;
+    bool openUrl(const QUrl& url) override
+    {
+        opened << url;
+        return true;
+    }
+};
+
+class FixedClock : public Clock
+{
+public:
+    explicit FixedClock(double seconds) : m_seconds(seconds) {}
+    double secondsSinceMidnight() override { return m_seconds; }
+
+private:
+    double m_seconds;
+};
+
+bool writeFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
+QColor background(const QWidget* widget)
+{
+    return widget->palette().color(widget->backgroundRole());
+}
+
+} // namespace
+
+class TestMainUtilities : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(writeFile(m_dir.filePath("file.txt"), "x"));
+        QVERIFY(writeFile(m_dir.filePath("empty.txt"), ""));
+        QVERIFY(QDir(m_dir.path()).mkdir("folder"));
+        QVERIFY(QFile::link(m_dir.filePath("file.txt"), m_dir.filePath("link")));
+        QVERIFY(QFile::link(m_dir.filePath("gone"), m_dir.filePath("dangling")));
+    }
+
+    void fileExists_data()
+    {
+        QTest::addColumn<QString>("path"); // %1 is the test folder
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("file") << "%1/file.txt" << true;
+        QTest::newRow("empty file") << "%1/empty.txt" << true;
+        QTest::newRow("folder") << "%1/folder" << true;
+        QTest::newRow("folder with slash") << "%1/folder/" << true;
+        QTest::newRow("link to a file") << "%1/link" << true;
+        QTest::newRow("dangling link") << "%1/dangling" << false;
+        QTest::newRow("missing") << "%1/missing.txt" << false;
+        QTest::newRow("other case") << "%1/FILE.TXT" << false;
+        QTest::newRow("inside a missing folder") << "%1/nowhere/file.txt" << false;
+        QTest::newRow("file taken for a folder") << "%1/file.txt/x" << false;
+        QTest::newRow("NUL after a real name")
+            << QString("%1/file.txt") + QChar(0) + "junk" << false;
+        QTest::newRow("name too long") << "%1/" + QString(300, 'a') << false;
+        QTest::newRow("path too long") << "%1" + QString("/folder").repeated(1000) << false;
+    }
+    void fileExists()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, exists);
+        QCOMPARE(FileExists(path.replace("%1", m_dir.path())), exists);
+    }
+
+    // Names are the file system's; Qt's built-in resources are not files.
+    void resourcePathsAreNotFiles()
+    {
+        QVERIFY(QDir(":/qt-project.org").exists());
+        QVERIFY(!FileExists(":/qt-project.org"));
+    }
+
+    void fileInUnreadableFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("inner.txt"), "x"));
+        QFile(dir.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const bool rootLike = QFileInfo(dir.filePath("inner.txt")).isReadable();
+        const bool found = FileExists(dir.filePath("inner.txt"));
+        QFile(dir.path())
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ExeOwner);
+        if (rootLike)
+            QSKIP("this user may look into any folder");
+        QVERIFY(!found);
+    }
+
+    void centeredPosition_data()
+    {
+        QTest::addColumn<double>("screen");
+        QTest::addColumn<double>("window");
+        QTest::addColumn<double>("position");
+        QTest::newRow("2000 narrower") << 15360.0 << 13360.0 << 1000.0;
+        QTest::newRow("1000 lower") << 11520.0 << 10520.0 << 500.0;
+        QTest::newRow("301 narrower keeps the half") << 15360.0 << 15059.0 << 150.5;
+        QTest::newRow("same size") << 9000.0 << 9000.0 << 0.0;
+        QTest::newRow("larger than the screen") << 9000.0 << 12001.0 << -1500.5;
+    }
+    void centeredPosition()
+    {
+        QFETCH(double, screen);
+        QFETCH(double, window);
+        QFETCH(double, position);
+        QCOMPARE(::centeredPosition(screen, window), position);
+    }
+
+    void pixelsToTwips_data()
+    {
+        QTest::addColumn<double>("pixels");
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<double>("twips");
+        QTest::newRow("96 DPI") << 1.0 << 96.0 << 15.0;
+        QTest::newRow("120 DPI") << 1.0 << 120.0 << 12.0;
+        QTest::newRow("1024 at 96 DPI") << 1024.0 << 96.0 << 15360.0;
+        QTest::newRow("no DPI reported") << 2.0 << 0.0 << 30.0;
+    }
+    void pixelsToTwips()
+    {
+        QFETCH(double, pixels);
+        QFETCH(double, dpi);
+        QFETCH(double, twips);
+        QCOMPARE(::pixelsToTwips(pixels, dpi), twips);
+    }
+
+    void centerForm_data()
+    {
+        QTest::addColumn<int>("extraWidth"); // window size minus screen size, pixels
+        QTest::addColumn<int>("extraHeight");
+        QTest::newRow("smaller") << -400 << -300;
+        QTest::newRow("odd difference") << -301 << -1;
+        QTest::newRow("screen size") << 0 << 0;
+        QTest::newRow("larger") << 200 << 100;
+    }
+    void centerForm()
+    {
+        QFETCH(int, extraWidth);
+        QFETCH(int, extraHeight);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QWidget window;
+        window.resize(screen.width() + extraWidth, screen.height() + extraHeight);
+        const QSize size = window.size();
+        CenterForm(&window);
+        QCOMPARE(window.size(), size);
+        const QPoint offset = window.frameGeometry().topLeft() - screen.topLeft();
+        QVERIFY(std::abs(offset.x() + extraWidth / 2.0) <= 0.5);
+        QVERIFY(std::abs(offset.y() + extraHeight / 2.0) <= 0.5);
+    }
+
+    void applySkin_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("skinned");
+        QTest::addColumn<QString>("sheet");
+        const QString sheet = "QPushButton { color: red; }";
+        QTest::newRow("no x folder") << "none" << false << "";
+        QTest::newRow("empty x folder") << "x" << false << "";
+        QTest::newRow("style sheet") << "file" << true << sheet;
+        QTest::newRow("folder named o.cjs") << "folder" << false << "";
+        QTest::newRow("other case") << "upper" << false << "";
+        QTest::newRow("link to a sheet") << "link" << true << sheet;
+        QTest::newRow("dangling link") << "dangling" << false << "";
+        QTest::newRow("empty sheet") << "empty" << true << "";
+        QTest::newRow("not a sheet") << "garbage" << true << QString::fromLatin1("\x01\x02{{{", 5);
+        QTest::newRow("unreadable sheet") << "unreadable" << true << "";
+    }
+    void applySkin()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, skinned);
+        QFETCH(QString, sheet);
+        QTemporaryDir folder;
+        const QDir x(folder.filePath("x"));
+        const QString skin = folder.filePath("x/o.cjs");
+        if (setup != "none")
+            QVERIFY(QDir(folder.path()).mkdir("x"));
+        if (setup == "file" || setup == "garbage")
+            QVERIFY(writeFile(skin, sheet.toLatin1()));
+        else if (setup == "folder")
+            QVERIFY(x.mkdir("o.cjs"));
+        else if (setup == "upper")
+            QVERIFY(writeFile(x.filePath("O.CJS"), "QWidget { color: red; }"));
+        else if (setup == "link")
+            QVERIFY(writeFile(x.filePath("real.qss"), sheet.toLatin1()) &&
+                    QFile::link(x.filePath("real.qss"), skin));
+        else if (setup == "dangling")
+            QVERIFY(QFile::link(x.filePath("gone.qss"), skin));
+        else if (setup == "empty")
+            QVERIFY(writeFile(skin, ""));
+        else if (setup == "unreadable") {
+            QVERIFY(writeFile(skin, "QWidget { color: red; }"));
+            QFile(skin).setPermissions(QFileDevice::WriteOwner);
+            if (QFile(skin).open(QIODevice::ReadOnly))
+                QSKIP("this user can read any file");
+        }
+        const ScopedOverride<QString> inFolder(programFolderOverride(), folder.path());
+        QCOMPARE(skinFilePath(), skin);
+
+        // The main window as designed: white everywhere.
+        QWidget window;
+        QPalette white = window.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        white.setColor(QPalette::Base, Qt::white);
+        white.setColor(QPalette::Button, Qt::white);
+        window.setPalette(white);
+        auto* frame1 = new QGroupBox("Frame1", &window);
+        auto* frame2 = new QGroupBox("Frame2", &window);
+        const QList<QWidget*> recoloured{&window,
+                                         frame1,
+                                         frame2,
+                                         new QLabel("label", frame2),
+                                         new QCheckBox("check", frame2),
+                                         new QRadioButton("option", frame2)};
+        auto* button = new QPushButton("Start Validating", frame1);
+        auto* text = new QLineEdit("2", frame1);
+
+        ApplySkin(&window);
+
+        const QColor face = QGuiApplication::palette().color(QPalette::Button);
+        QVERIFY(face != QColor(Qt::white));
+        for (const QWidget* widget : recoloured)
+            QCOMPARE(background(widget), skinned ? face : QColor(Qt::white));
+        QCOMPARE(button->palette().color(QPalette::Button), QColor(Qt::white));
+        QCOMPARE(text->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(window.styleSheet(), sheet);
+    }
+
+    void homePageOpensOnlyOnSeven_data()
+    {
+        QTest::addColumn<QList<int>>("draws"); // one draw per start
+        QTest::addColumn<int>("opened");
+        QTest::newRow("seven") << QList<int>{7} << 1;
+        QTest::newRow("one") << QList<int>{1} << 0;
+        QTest::newRow("hundred") << QList<int>{100} << 0;
+        QTest::newRow("seventy") << QList<int>{70} << 0;
+        QTest::newRow("around seven") << QList<int>{6, 7, 8} << 1;
+        QTest::newRow("seven twice") << QList<int>{7, 7} << 2;
+    }
+    void homePageOpensOnlyOnSeven()
+    {
+        QFETCH(QList<int>, draws);
+        QFETCH(int, opened);
+        ScriptedDraw draw;
+        for (int n : draws)
+            draw.draws.enqueue(n);
+        RecordingOpener opener;
+        const ScopedOverride<RandomDraw*> scripted(RandomDraw::active(), &draw);
+        const ScopedOverride<UrlOpener*> recording(UrlOpener::active(), &opener);
+        for (int start = 0; start < draws.size(); ++start)
+            OpenHomePageAtRandom();
+        QVERIFY(draw.draws.isEmpty()); // exactly one draw each time
+        QCOMPARE(opener.opened.size(), opened);
+        for (const QUrl& url : opener.opened)
+            QCOMPARE(url, QUrl("https://www.tarnwick.example/"));
+    }
+
+    // The real draw covers 1 to 100 evenly and follows the time of day.
+    void realDrawIsUniformAndSeededByTheClock()
+    {
+        FixedClock noon(43200.25);
+        std::optional<ScopedOverride<Clock*>> pinned;
+        pinned.emplace(Clock::active(), &noon);
+        ClockSeededDraw draw;
+        QList<int> counts(101, 0);
+        QList<int> first;
+        for (int i = 0; i < 100000; ++i) {
+            const int n = draw.drawOneToHundred();
+            QVERIFY(n >= 1 && n <= 100);
+            ++counts[n];
+            if (i < 20)
+                first << n;
+        }
+        for (int n = 1; n <= 100; ++n)
+            QVERIFY2(counts[n] > 700 && counts[n] < 1300, qPrintable(QString::number(n)));
+
+        QList<int> again, later;
+        ClockSeededDraw sameTime;
+        FixedClock nextSecond(43201.25);
+        for (int i = 0; i < 20; ++i)
+            again << sameTime.drawOneToHundred();
+        pinned.emplace(Clock::active(), &nextSecond);
+        ClockSeededDraw otherTime;
+        for (int i = 0; i < 20; ++i)
+            later << otherTime.drawOneToHundred();
+        QCOMPARE(again, first);
+        QVERIFY(later != first);
+    }
+
+    void developmentRunOnlyWhenBuiltSo()
+    {
+#ifdef QUILLON_DEVELOPMENT_RUN
+        QVERIFY(IsDevelopmentRun());
+#else
+        QVERIFY(!IsDevelopmentRun());
+#endif
+    }
+};
+
+QTEST_MAIN(TestMainUtilities)
+#include "tst_main.moc"

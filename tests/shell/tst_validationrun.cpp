@@ -1,0 +1,236 @@
+// "Start Validating" from the user's side: a fake nslookup answers, the
+// boxes are scripted, and the window is driven through its buttons.
+#include "WindowTestHelpers.h"
+#include "checking/CmdOutput.h"
+#include "lists/AddressList.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace
+{
+
+const QString kSeparatorLine = QString(43, '=') + "\r\n";
+
+QString fakeOutput(const QString& domain, bool valid)
+{
+    return "Server:\t\t127.0.0.1\nAddress:\t127.0.0.1#53\n\n" +
+           (valid ? domain + "\tmail exchanger = 10 mx." + domain + ".\n\n"
+                  : "*** Can't find " + domain + ": No answer\n\n");
+}
+
+struct RunFixture : WindowFixture {
+    FakeNslookup nslookup{QStringLiteral("GOOD.TEST")};
+    Form1 window;
+
+    RunFixture()
+    {
+        window.Form_Load();
+        window.waitBox().setText(QStringLiteral("0"));
+    }
+    void start() { click(window, "PushButton4"); }
+    QStringList lookedUp() const
+    {
+        QStringList domains;
+        for (const QStringList& call : nslookup.calls())
+            domains << call.join(' ');
+        return domains;
+    }
+};
+
+} // namespace
+
+class TestValidationRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void threeAddressesInOrder();
+    void secondRunEmptiesTheResultsFirst();
+    void emptyListOnlySaysSo();
+    void addressWithoutAtLeavesTheConsoleAlone();
+    void waitsTheBoxsSecondsAfterEachAddress_data();
+    void waitsTheBoxsSecondsAfterEachAddress();
+    void secondPressDuringARunIsIgnored();
+    void removingItemsDuringARunEndsItAtTheNewEnd();
+    void itemsAddedDuringARunAreNotTested();
+    void closingTheWindowStopsTheRun();
+    void lookupFailureIsReportedAndTheRunGoesOn();
+    void missingNslookupMakesEverythingInvalid();
+};
+
+void TestValidationRun::threeAddressesInOrder()
+{
+    RunFixture f;
+    const QStringList addresses{"anna@good.test", "bob@bad.test", "carl@Good.Test"};
+    f.window.list1().appendBatch(addresses);
+    f.start();
+    QCOMPARE(f.lookedUp(),
+             QStringList({"-type=MX GOOD.TEST", "-type=MX BAD.TEST", "-type=MX GOOD.TEST"}));
+    QCOMPARE(f.window.list2().items(), QStringList({"anna@good.test", "carl@Good.Test"}));
+    QCOMPARE(f.window.list3().items(), QStringList({"bob@bad.test"}));
+    QCOMPARE(f.window.list1().items(), addresses);
+    QCOMPARE(f.window.console().text(), fakeOutput("GOOD.TEST", true) + kSeparatorLine +
+                                            fakeOutput("BAD.TEST", false) + kSeparatorLine +
+                                            fakeOutput("GOOD.TEST", true) + kSeparatorLine);
+    QCOMPARE(f.dialogs.messages(), QStringList{"Done."});
+    QCOMPARE(f.dialogs.shown.first().title, QStringLiteral("Quillon"));
+    QCOMPARE(f.dialogs.shown.first().icon, Dialogs::Icon::None);
+    QCOMPARE(f.window.pointer(), PointerSetting::Default);
+}
+
+void TestValidationRun::secondRunEmptiesTheResultsFirst()
+{
+    RunFixture f;
+    f.window.list1().appendBatch({"a@good.test", "b@bad.test"});
+    f.start();
+    const QString firstConsole = f.window.console().text();
+    f.start();
+    QCOMPARE(f.window.list2().items(), QStringList{"a@good.test"});
+    QCOMPARE(f.window.list3().items(), QStringList{"b@bad.test"});
+    QCOMPARE(f.window.console().text(), firstConsole + firstConsole);
+    QCOMPARE(f.dialogs.messages(), QStringList({"Done.", "Done."}));
+}
+
+void TestValidationRun::emptyListOnlySaysSo()
+{
+    RunFixture f;
+    f.window.list2().Append("kept@good.test");
+    f.window.list3().Append("kept@bad.test");
+    f.window.setPointer(PointerSetting::Custom);
+    f.start();
+    QCOMPARE(f.dialogs.messages(), QStringList{"No Email(s) added."});
+    QCOMPARE(f.window.list2().Count(), 1);
+    QCOMPARE(f.window.list3().Count(), 1);
+    QCOMPARE(f.window.pointer(), PointerSetting::Custom);
+    QVERIFY(f.nslookup.calls().isEmpty());
+}
+
+void TestValidationRun::addressWithoutAtLeavesTheConsoleAlone()
+{
+    RunFixture f;
+    f.window.list1().appendBatch({"no-at-sign", "", "   "});
+    f.start();
+    QCOMPARE(f.window.list3().items(), QStringList({"no-at-sign", "", "   "}));
+    QVERIFY(f.window.console().text().isEmpty());
+    QVERIFY(f.nslookup.calls().isEmpty());
+}
+
+void TestValidationRun::waitsTheBoxsSecondsAfterEachAddress_data()
+{
+    QTest::addColumn<QString>("wait");
+    QTest::addColumn<int>("atLeastMs");
+    QTest::addColumn<int>("atMostMs");
+    QTest::newRow("fraction") << "0.3" << 600 << 2000;
+    QTest::newRow("number then letters") << "0.2abc" << 400 << 2000;
+    QTest::newRow("letters") << "abc" << 0 << 1000;
+    QTest::newRow("empty") << "" << 0 << 1000;
+    QTest::newRow("negative") << "-5" << 0 << 1000;
+}
+
+void TestValidationRun::waitsTheBoxsSecondsAfterEachAddress()
+{
+    QFETCH(QString, wait);
+    QFETCH(int, atLeastMs);
+    QFETCH(int, atMostMs);
+    RunFixture f;
+    f.window.list1().appendBatch({"a@good.test", "b@good.test"});
+    f.window.waitBox().setText(wait);
+    QElapsedTimer clock;
+    clock.start();
+    f.start();
+    QVERIFY2(clock.elapsed() >= atLeastMs, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() <= atMostMs, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(f.dialogs.messages(), QStringList{"Done."});
+}
+
+void TestValidationRun::secondPressDuringARunIsIgnored()
+{
+    RunFixture f;
+    f.window.list1().appendBatch({"a@good.test", "b@bad.test", "c@good.test"});
+    f.window.waitBox().setText("0.2");
+    QTimer::singleShot(100, &f.window, [&] { click(f.window, "PushButton4"); });
+    f.start();
+    QCOMPARE(f.window.list2().items(), QStringList({"a@good.test", "c@good.test"}));
+    QCOMPARE(f.window.list3().items(), QStringList{"b@bad.test"});
+    QCOMPARE(f.nslookup.calls().size(), 3);
+    QCOMPARE(f.dialogs.messages(), QStringList{"Done."});
+}
+
+void TestValidationRun::removingItemsDuringARunEndsItAtTheNewEnd()
+{
+    RunFixture f;
+    f.window.list1().appendBatch({"a@good.test", "b@bad.test", "c@good.test", "d@good.test"});
+    f.window.waitBox().setText("0.2");
+    // While the first address's wait runs, the user empties all but two.
+    QTimer::singleShot(100, &f.window, [&] {
+        f.window.list1().Clear();
+        f.window.list1().appendBatch({"x@good.test", "y@bad.test"});
+    });
+    f.start();
+    QCOMPARE(f.window.list2().items(), QStringList({"a@good.test"}));
+    QCOMPARE(f.window.list3().items(), QStringList({"y@bad.test"}));
+    QCOMPARE(f.dialogs.messages(), QStringList{"Done."}); // no error box, nothing tested twice
+}
+
+void TestValidationRun::itemsAddedDuringARunAreNotTested()
+{
+    RunFixture f;
+    f.window.list1().appendBatch({"a@good.test", "b@bad.test"});
+    f.window.waitBox().setText("0.2");
+    QTimer::singleShot(100, &f.window, [&] { f.window.list1().Append("late@good.test"); });
+    f.start();
+    QCOMPARE(f.nslookup.calls().size(), 2);
+    QCOMPARE(f.window.list1().Count(), 3);
+}
+
+void TestValidationRun::closingTheWindowStopsTheRun()
+{
+    RunFixture f;
+    f.window.show();
+    f.window.list1().appendBatch({"a@good.test", "b@good.test", "c@good.test"});
+    f.window.waitBox().setText("0.5");
+    QTimer::singleShot(150, &f.window, [&] { f.window.close(); });
+    QElapsedTimer clock;
+    clock.start();
+    f.start();
+    QVERIFY(clock.elapsed() < 450); // the wait did not run on
+    QCOMPARE(f.nslookup.calls().size(), 1);
+    QCOMPARE(f.window.list2().items(), QStringList{"a@good.test"});
+    QVERIFY(f.dialogs.shown.isEmpty()); // no "Done."
+    QVERIFY(!f.window.isVisible());
+}
+
+void TestValidationRun::lookupFailureIsReportedAndTheRunGoesOn()
+{
+    RunFixture f;
+    f.window.list1().appendBatch({"a@good.test", "b@bad.test"});
+    // An overflowing wait value fails at line 120 for every address.
+    f.window.waitBox().setText("1e999");
+    f.start();
+    const QStringList messages = f.dialogs.messages();
+    QCOMPARE(messages.size(), 3);
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(messages[i].startsWith(
+            "Overflow\r\nin QuillonApp11/7/2013.Form1.PushButton4_Click at line 120\r\r"));
+    QCOMPARE(f.dialogs.shown[0].title, QStringLiteral("Application Error"));
+    QCOMPARE(messages[2], QStringLiteral("Done."));
+    QCOMPARE(f.window.list2().items(), QStringList{"a@good.test"});
+    QCOMPARE(f.window.list3().items(), QStringList{"b@bad.test"});
+}
+
+void TestValidationRun::missingNslookupMakesEverythingInvalid()
+{
+    RunFixture f;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    f.window.list1().appendBatch({"a@good.test"});
+    f.start();
+    qputenv("PATH", path);
+    QCOMPARE(f.window.list3().items(), QStringList{"a@good.test"});
+    QCOMPARE(f.window.console().text(), CmdOutput::kCreateFailed + kSeparatorLine);
+    QCOMPARE(f.dialogs.messages(), QStringList{"Done."});
+}
+
+QTEST_MAIN(TestValidationRun)
+#include "tst_validationrun.moc"
