@@ -190,11 +190,14 @@ void TestValidationRun::closingTheWindowStopsTheRun()
     f.window.show();
     f.window.list1().appendBatch({"a@good.test", "b@good.test", "c@good.test"});
     f.window.waitBox().setText("0.5");
-    QTimer::singleShot(150, &f.window, [&] { f.window.close(); });
-    QElapsedTimer clock;
-    clock.start();
+    QElapsedTimer sinceClose;
+    QTimer::singleShot(150, &f.window, [&] {
+        sinceClose.start();
+        f.window.close();
+    });
     f.start();
-    QVERIFY(clock.elapsed() < 450); // the wait did not run on
+    QVERIFY(sinceClose.isValid());
+    QVERIFY(sinceClose.elapsed() < 300); // the 0.5 s wait did not run on
     QCOMPARE(f.nslookup.calls().size(), 1);
     QCOMPARE(f.window.list2().items(), QStringList{"a@good.test"});
     QVERIFY(f.dialogs.shown.isEmpty()); // no "Done."
