@@ -1,0 +1,185 @@
+#include "ConsoleStore.h"
+
+#include <cstring>
+
+namespace
+{
+
+// Writes one UTF-16 unit, or a surrogate pair as one code point, as UTF-8.
+// Returns the number of bytes written (at most 4).
+int encodeOne(char32_t c, char* out)
+{
+    if (c < 0x80) {
+        out[0] = char(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = char(0xC0 | (c >> 6));
+        out[1] = char(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (c >> 18));
+    out[1] = char(0x80 | ((c >> 12) & 0x3F));
+    out[2] = char(0x80 | ((c >> 6) & 0x3F));
+    out[3] = char(0x80 | (c & 0x3F));
+    return 4;
+}
+
+// The code point that starts at text[i] and how many units it takes; an
+// unpaired surrogate stands for itself.
+char32_t codePointAt(QStringView text, qsizetype i, int& units)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        units = 2;
+        return QChar::surrogateToUcs4(c, text[i + 1]);
+    }
+    units = 1;
+    return c.unicode();
+}
+
+// Reads what encodeOne wrote, a page at a time: a sequence may straddle two.
+class Decoder
+{
+public:
+    explicit Decoder(QChar* out) : m_out(out) {}
+
+    void feed(const char* bytes, std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            // Plain ASCII, the bulk of any console, eight bytes at a time.
+            while (m_need == 0 && i + 8 <= count && isAscii(bytes + i)) {
+                for (int k = 0; k < 8; ++k)
+                    *m_out++ = QChar(char16_t(bytes[i + k]));
+                i += 8;
+            }
+            if (i == count)
+                break;
+            const unsigned char b = static_cast<unsigned char>(bytes[i]);
+            if (m_need > 0) {
+                m_code = (m_code << 6) | (b & 0x3F);
+                if (--m_need == 0)
+                    put(m_code);
+            } else if (b < 0x80) {
+                *m_out++ = QChar(b);
+            } else {
+                m_need = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+                m_code = b & (0x3F >> m_need);
+            }
+        }
+    }
+    QChar* end() const { return m_out; }
+
+private:
+    static bool isAscii(const char* eight)
+    {
+        quint64 word;
+        std::memcpy(&word, eight, sizeof word);
+        return (word & 0x8080808080808080ull) == 0;
+    }
+
+    void put(char32_t c)
+    {
+        if (c >= 0x10000) {
+            *m_out++ = QChar(QChar::highSurrogate(c));
+            *m_out++ = QChar(QChar::lowSurrogate(c));
+        } else {
+            *m_out++ = QChar(char16_t(c));
+        }
+    }
+
+    QChar* m_out;
+    char32_t m_code = 0;
+    int m_need = 0;
+};
+
+} // namespace
+
+void ConsoleStore::append(QStringView text)
+{
+    // Encoded through a small buffer, so an append allocates nothing.
+    char buffer[1024];
+    std::size_t used = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        if (used > sizeof buffer - 4) {
+            m_bytes.append(buffer, used);
+            used = 0;
+        }
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            buffer[used++] = char(u);
+            ++i;
+            if (u == u'\n')
+                m_starts.push_back(m_bytes.size() + used);
+            continue;
+        }
+        int units = 1;
+        used += encodeOne(codePointAt(text, i, units), buffer + used);
+        i += units;
+    }
+    m_bytes.append(buffer, used);
+}
+
+QString ConsoleStore::text() const
+{
+    return decode(0, m_bytes.size());
+}
+
+quint64 ConsoleStore::lineEnd(qint64 index) const
+{
+    if (index + 1 == lineCount())
+        return m_bytes.size();
+    quint64 end = m_starts[index] - 1; // the LF
+    if (end > lineStart(index) && m_bytes[end - 1] == '\r')
+        --end;
+    return end;
+}
+
+QString ConsoleStore::line(qint64 index) const
+{
+    if (index < 0 || index >= lineCount())
+        return {};
+    return decode(lineStart(index), lineEnd(index));
+}
+
+quint64 ConsoleStore::offsetOf(qint64 line, qsizetype column) const
+{
+    line = std::clamp<qint64>(line, 0, lineCount() - 1);
+    quint64 offset = lineStart(line);
+    const quint64 end = lineEnd(line);
+    // Counted over the bytes as stored: a pair appended in two halves is two
+    // three-byte sequences there, not one of four.
+    for (qsizetype units = 0; units < column && offset < end;) {
+        const auto lead = static_cast<unsigned char>(m_bytes[offset]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        units += length == 4 ? 2 : 1;
+        offset += length;
+    }
+    return offset;
+}
+
+QString ConsoleStore::textBetween(qint64 fromLine, qsizetype fromColumn, qint64 toLine,
+                                  qsizetype toColumn) const
+{
+    const quint64 from = offsetOf(fromLine, fromColumn), to = offsetOf(toLine, toColumn);
+    return from < to ? decode(from, to) : decode(to, from);
+}
+
+QString ConsoleStore::decode(quint64 from, quint64 to) const
+{
+    if (from >= to)
+        return {};
+    // Never more units than bytes.
+    QString text(qsizetype(to - from), Qt::Uninitialized);
+    Decoder decoder(text.data());
+    m_bytes.visit(from, to,
+                  [&](const char* bytes, std::size_t count) { decoder.feed(bytes, count); });
+    text.truncate(decoder.end() - text.constData());
+    return text;
+}
