@@ -1,11 +1,12 @@
-// Prints what the window costs: start-up to the shown window, appends to a
-// long console, and a whole validation run beside a shell loop starting the
-// same fake nslookup.
+// Prints what the window costs: start-up to the shown window, and a whole
+// validation run beside a shell loop starting the same fake nslookup. The
+// console pane's own figures are bench_console's.
 #include "BenchUtil.h"
 #include "base/Dialogs.h"
 #include "base/RandomDraw.h"
+#include "checking/CmdOutput.h"
+#include "checking/mValidateEmail.h"
 #include "lists/AddressList.h"
-#include "shell/ConsoleView.h"
 #include "shell/Form1.h"
 #include "shell/Main.h"
 
@@ -50,32 +51,6 @@ void startUp(const QString& programDir)
                 secondsSince(clock));
 }
 
-void consoleAppends()
-{
-    const int total = 100000, sample = 1000;
-    const QString output = QStringLiteral("Server:\t\t127.0.0.1\nAddress:\t127.0.0.1#53\n\n"
-                                          "EXAMPLE.COM\tmail exchanger = 10 mx.example.com.\n\n") +
-                           QString(43, QLatin1Char('=')) + QStringLiteral("\r\n");
-    QWidget parent;
-    ConsoleView console(&parent);
-    const double before = residentMegabytes();
-    QElapsedTimer clock;
-    double first = 0, last = 0;
-    for (int i = 0; i < total; ++i) {
-        if (i == 0 || i == total - sample)
-            clock.start();
-        console.appendText(output);
-        if (i == sample - 1)
-            first = secondsSince(clock) / sample;
-        if (i == total - 1)
-            last = secondsSince(clock) / sample;
-    }
-    std::printf("console: %d appends; per append first %d: %.1f us, last %d: %.1f us (ratio %.2f, "
-                "goal <= 1.5); memory %.0f MB\n",
-                total, sample, first * 1e6, sample, last * 1e6, last / first,
-                residentMegabytes() - before);
-}
-
 void wholeRun(const QString& programDir)
 {
 #ifdef QUILLON_FAKE_NSLOOKUP
@@ -92,7 +67,21 @@ void wholeRun(const QString& programDir)
     for (int i = 0; i < count; ++i)
         addresses << QStringLiteral("user%1@valid%2.example").arg(i).arg(i % 7);
     window.list1().appendBatch(addresses);
+    window.show(); // so that every event pass paints, as for a user
+    QCoreApplication::processEvents();
 
+    // The lookups timed apart: what is left is the window's own share (the
+    // console pane, the list views, the event pass before each address).
+    double inLookups = 0;
+    const ScopedOverride<mValidateEmail::LookupRunner> timed(
+        mValidateEmail::lookupRunner(),
+        [&](const QString&, const QString& program, const QStringList& arguments) {
+            QElapsedTimer lookup;
+            lookup.start();
+            const QString output = RunConsoleProgram(program, arguments, -1, 0, -1);
+            inLookups += secondsSince(lookup);
+            return output;
+        });
     QElapsedTimer clock;
     clock.start();
     window.PushButton4_Click();
@@ -109,6 +98,8 @@ void wholeRun(const QString& programDir)
     std::printf("whole run of %d addresses, wait 0: %.3f s; shell loop starting the same fake %d "
                 "times: %.3f s; ratio %.2f (goal <= 1.10)\n",
                 count, run, count, loop, run / loop);
+    std::printf("  of the run: lookups %.3f s, the window's share %.3f s (%.2f ms per address)\n",
+                inLookups, run - inLookups, (run - inLookups) / count * 1e3);
 #else
     Q_UNUSED(programDir);
     std::printf("whole run: skipped (build with tests for the fake nslookup)\n");
@@ -128,10 +119,7 @@ int main(int argc, char* argv[])
     NeverSeven draw;
     const ScopedOverride<RandomDraw*> neverSeven(RandomDraw::active(), &draw);
 
-    // The run first: a child is started by forking, which costs more the
-    // more memory the process holds, and the console figure holds a lot.
     startUp(programDir.path());
     wholeRun(programDir.path());
-    consoleAppends();
     return 0;
 }

@@ -1,0 +1,112 @@
+// Prints what the console pane costs after a million lookups: memory per
+// lookup, whether appending stays flat, and how fast the end comes into view.
+#include "BenchUtil.h"
+#include "shell/ConsoleView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+// One lookup as the pane gets it: output, separator line, line end; 212 characters.
+const QString kLookup = QStringLiteral("Server:\t\t127.0.0.1\nAddress:\t127.0.0.1#53\n\n"
+                                       "Non-authoritative answer:\n"
+                                       "EXAMPLE.COM\tmail exchanger = 10 mx1.example.com.\n"
+                                       "EXAMPLE.COM\tmail exchanger = 20 mx2.example.com.\n\n") +
+                        QString(43, QLatin1Char('=')) + QStringLiteral("\r\n");
+
+double millisecondsToRepaint(ConsoleView& console)
+{
+    QElapsedTimer clock;
+    clock.start();
+    console.viewport()->repaint();
+    return secondsSince(clock) * 1e3;
+}
+
+void press(ConsoleView& console, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&console, &event);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int total = 1000000, sample = 1000;
+    Q_ASSERT(kLookup.size() == 212);
+
+    // The pane as the window has it: its size, the window's font, shown.
+    QWidget window;
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    font.setBold(true);
+    window.setFont(font);
+    ConsoleView console(&window);
+    console.setGeometry(9, 18, 502, 112);
+    window.resize(536, 200);
+    window.show();
+    QCoreApplication::processEvents();
+
+    // Each thousand appends timed; the first and the last thousand, and the
+    // median thousand of the first and of the last ten, which shared machines
+    // disturb less.
+    const double before = residentMegabytes();
+    std::vector<double> thousands;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i <= total; ++i) {
+        console.appendText(kLookup);
+        if (i % sample == 0) {
+            thousands.push_back(secondsSince(clock) / sample * 1e6);
+            clock.start();
+        }
+    }
+    const double perLookup = (residentMegabytes() - before) * 1024 * 1024 / total;
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    const double first = thousands.front(), last = thousands.back();
+    const double early = median({thousands.begin(), thousands.begin() + 10});
+    const double late = median({thousands.end() - 10, thousands.end()});
+    std::printf("console: %d lookups of %lld characters\n", total, qlonglong(kLookup.size()));
+    std::printf("  memory per lookup: %.0f bytes (goal <= 400)\n", perLookup);
+    std::printf("  append, first %d: %.2f us, last %d: %.2f us; ratio %.2f (goal <= 1.20)\n",
+                sample, first, sample, last, last / first);
+    std::printf("  append, median thousand of the first ten: %.2f us, of the last ten: %.2f us; "
+                "ratio %.2f (goal <= 1.20)\n",
+                early, late, late / early);
+
+    // From the top of the text to its end, then a screenful painted.
+    console.verticalScrollBar()->setValue(0);
+    millisecondsToRepaint(console);
+    clock.start();
+    press(console, Qt::Key_End, Qt::ControlModifier);
+    console.viewport()->repaint();
+    std::printf("  Ctrl+End and a screenful painted: %.2f ms (goal < 16)\n",
+                secondsSince(clock) * 1e3);
+    press(console, Qt::Key_PageUp);
+    std::printf("  Page Up and a screenful painted: %.2f ms (goal < 16)\n",
+                millisecondsToRepaint(console));
+
+    // A line of 100,000 characters: shown, then its far end.
+    console.appendText(QString(100000, QLatin1Char('x')) + QStringLiteral("\r\n"));
+    press(console, Qt::Key_End, Qt::ControlModifier);
+    std::printf("  a 100,000-character line painted: %.2f ms", millisecondsToRepaint(console));
+    press(console, Qt::Key_End);
+    std::printf(", its end: %.2f ms (goal < 16)\n", millisecondsToRepaint(console));
+
+    clock.start();
+    const qsizetype length = console.text().size();
+    std::printf("  the whole text read back (%lld characters): %.0f ms\n", qlonglong(length),
+                secondsSince(clock) * 1e3);
+    return 0;
+}
