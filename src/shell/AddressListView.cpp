@@ -21,6 +21,9 @@ AddressListView::AddressListView(AddressList* list, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab leave the list for the next control; the arrow keys
+    // move the current row.
+    setTabKeyNavigation(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The user widens the one column by dragging its divider, and the list
     // then scrolls sideways to show long addresses.

@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -292,6 +293,21 @@ void Form1::PushButton6_Click()
 void Form1::PushButton1_Click()
 {
     ListCommands::PushButton1_Click(*m_list3, *this);
+}
+
+void Form1::keyPressEvent(QKeyEvent* event)
+{
+    // Ctrl+Tab and Ctrl+Shift+Tab, which no control here takes for itself,
+    // move along the tab order like Tab and Shift+Tab.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    const auto modifiers = event->modifiers();
+    if (tab && (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier)) {
+        const bool back = event->key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier);
+        focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Form1::closeEvent(QCloseEvent* event)

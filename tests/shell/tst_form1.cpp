@@ -59,6 +59,8 @@ private slots:
     void waitBoxStoresEveryChange();
     void leavingANonNumericWaitBoxComplains_data();
     void leavingANonNumericWaitBoxComplains();
+    void tabWalksTheWholeOrder_data();
+    void tabWalksTheWholeOrder();
     void pointerFollowsTheMouse();
     void handPointerFromTheProgramFolder();
     void skinFromTheProgramFolder();
@@ -295,6 +297,77 @@ void TestForm1::leavingANonNumericWaitBoxComplains()
     }
     QCOMPARE(window.waitBox().text(), text);
     QCOMPARE(fixture.stored(kWaitKey), text);
+}
+
+void TestForm1::tabWalksTheWholeOrder_data()
+{
+    QTest::addColumn<QString>("lists");
+    QTest::addColumn<Qt::KeyboardModifier>("modifier");
+    QTest::newRow("empty lists") << "empty" << Qt::NoModifier;
+    QTest::newRow("full lists") << "full" << Qt::NoModifier;
+    QTest::newRow("after a run") << "run" << Qt::NoModifier;
+    QTest::newRow("full lists, Ctrl+Tab") << "full" << Qt::ControlModifier;
+}
+
+void TestForm1::tabWalksTheWholeOrder()
+{
+    QFETCH(QString, lists);
+    QFETCH(Qt::KeyboardModifier, modifier);
+    WindowFixture fixture;
+    FakeNslookup nslookup(QStringLiteral("X.COM"));
+    Form1 window;
+    window.Form_Load();
+    const QStringList addresses{"a@x.com", "b@nowhere", "c@x.com"};
+    if (lists != "empty")
+        window.list1().appendBatch(addresses);
+    if (lists == "full") {
+        window.list2().appendBatch(addresses);
+        window.list3().appendBatch(addresses);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (lists == "run") {
+        window.waitBox().setText("0");
+        click(window, "PushButton4");
+        QCOMPARE(fixture.dialogs.messages(), QStringList{"Done."});
+        QCOMPARE(window.list2().Count(), 2);
+        window.findChild<QWidget*>("ListView1")->setFocus();
+    }
+    const QStringList order{"ListView1",   "ListView2",   "ListView3",    "RichTextBox1",
+                            "PushButton5", "PushButton3", "PushButton11", "PushButton6",
+                            "PushButton9", "PushButton1", "PushButton2",  "PushButton4",
+                            "Text1",       "PushButton7", "PushButton8",  "ListView1"};
+    const auto focused = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    };
+    QCOMPARE(focused(), order.first());
+    QStringList forwards{focused()}, backwards{focused()};
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifier);
+        forwards << focused();
+    }
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, modifier | Qt::ShiftModifier);
+        backwards << focused();
+    }
+    QCOMPARE(forwards, order);
+    QStringList reversed(order.rbegin(), order.rend());
+    QCOMPARE(backwards, reversed);
+    QVERIFY(fixture.dialogs.messages().size() <= 1); // nothing but the run's "Done."
+
+    // In a list the arrow keys move the current row, and the focus stays.
+    for (const char* name : {"ListView1", "ListView2", "ListView3"}) {
+        auto* view = window.findChild<AddressListView*>(name);
+        if (view->list()->Count() < 2)
+            continue;
+        view->setFocus();
+        view->setCurrentIndex(view->list()->index(0));
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(view->currentIndex().row(), 1);
+        QTest::keyClick(view, Qt::Key_Up);
+        QCOMPARE(view->currentIndex().row(), 0);
+        QCOMPARE(focused(), QString(name));
+    }
 }
 
 void TestForm1::pointerFollowsTheMouse()
