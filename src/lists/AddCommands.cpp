@@ -4,8 +4,22 @@
 #include "base/Dialogs.h"
 #include "base/GuardedHandler.h"
 
+#include <QRegularExpression>
+
 namespace ListCommands
 {
+
+namespace
+{
+
+// The items of one entry: each line that is not empty, without its line end.
+QStringList linesOfEntry(const QString& entry)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\\r\\n|\\r|\\n"));
+    return entry.split(lineEnd, Qt::SkipEmptyParts);
+}
+
+} // namespace
 
 void PushButton5_Click(AddressList& ListView1)
 {
@@ -15,7 +29,9 @@ void PushButton5_Click(AddressList& ListView1)
                 [&] { entry = Dialogs::current().input(kAddOnePrompt, Dialogs::kProgramTitle); });
     if (handler.test(102, [&] { return entry.isEmpty(); }))
         return;
-    handler.run(104, [&] { ListView1.Append(entry); });
+    // A list item never holds a line break: pasted lines are one address
+    // each, and the empty ones are nothing.
+    handler.run(104, [&] { ListView1.appendBatch(linesOfEntry(entry)); });
 }
 
 void PushButton7_Click(AddressList& ListView1)

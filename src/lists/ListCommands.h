@@ -30,7 +30,8 @@ void PushButton3_Click(AddressList& ListView1, PointerSetting& pointer);
 void PushButton6_Click(AddressList& ListView2, PointerSetting& pointer);
 // "Save List" under the invalid addresses.
 void PushButton1_Click(AddressList& ListView3, PointerSetting& pointer);
-// "Add One Email".
+// "Add One Email". An entry of several lines (pasted) adds one item per
+// line that is not empty; the line ends are not part of any item.
 void PushButton5_Click(AddressList& ListView1);
 // "Load Sample/Example Emails".
 void PushButton7_Click(AddressList& ListView1);

@@ -18,15 +18,15 @@ class TestAddCommands : public QObject
 private slots:
     void init() { m_live.emplace(EventPump::quittingState(), false); }
     void cleanup() { m_live.reset(); }
-    void addOneTakesTheEntryUnchanged_data();
-    void addOneTakesTheEntryUnchanged();
+    void addOneTakesEachLineAsTyped_data();
+    void addOneTakesEachLineAsTyped();
     void samplesAreAddedOnEveryPress();
     void positionOutsideTheListIsError9_data();
     void positionOutsideTheListIsError9();
     void removeWithNothingSelectedChangesNothing();
 };
 
-void TestAddCommands::addOneTakesTheEntryUnchanged_data()
+void TestAddCommands::addOneTakesEachLineAsTyped_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QStringList>("items");
@@ -36,9 +36,20 @@ void TestAddCommands::addOneTakesTheEntryUnchanged_data()
     QTest::newRow("kept as typed")
         << " Jo@Example.COM " << QStringList{"first", " Jo@Example.COM "};
     QTest::newRow("a duplicate") << "first" << QStringList{"first", "first"};
+    // Pasted lines: one item each, never one holding a line break.
+    QTest::newRow("pasted LF lines")
+        << "a@x.com\nb@y.com" << QStringList{"first", "a@x.com", "b@y.com"};
+    QTest::newRow("pasted CR LF lines, blanks kept")
+        << " a@x.com \r\nb@y.com\r\n"
+        << QStringList{"first", " a@x.com ", "b@y.com"};
+    QTest::newRow("pasted CR lines, empty ones dropped")
+        << "\ra@x.com\r\r\n\nb@y.com\n\r" << QStringList{"first", "a@x.com", "b@y.com"};
+    QTest::newRow("a line of blanks among them")
+        << "a@x.com\n  \nb@y.com" << QStringList{"first", "a@x.com", "  ", "b@y.com"};
+    QTest::newRow("line breaks only") << "\r\n\n\r" << QStringList{"first"};
 }
 
-void TestAddCommands::addOneTakesTheEntryUnchanged()
+void TestAddCommands::addOneTakesEachLineAsTyped()
 {
     QFETCH(QString, entry);
     QFETCH(QStringList, items);
