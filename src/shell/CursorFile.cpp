@@ -1,12 +1,17 @@
 #include "CursorFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
 #include <QtEndian>
 
 std::optional<QCursor> loadCursorFile(const QString& path)
 {
+    // Opening a named pipe or a device would wait for a writer, perhaps for
+    // ever; only a regular file can hold a pointer.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;

@@ -5,5 +5,5 @@
 #include <optional>
 
 // Loads a Windows .CUR pointer file with its hot spot. Nothing for a file
-// that cannot be read as a pointer.
+// that cannot be read as a pointer, nor for anything but a regular file.
 std::optional<QCursor> loadCursorFile(const QString& path);

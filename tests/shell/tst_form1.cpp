@@ -3,15 +3,26 @@
 #include "WindowTestHelpers.h"
 #include "lists/AddressList.h"
 #include "shell/AddressListView.h"
+#include "shell/Splash.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QtEndian>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -63,6 +74,8 @@ private slots:
     void tabWalksTheWholeOrder();
     void pointerFollowsTheMouse();
     void handPointerFromTheProgramFolder();
+    void startNeverWaitsOnAPipe_data();
+    void startNeverWaitsOnAPipe();
     void skinFromTheProgramFolder();
 };
 
@@ -440,6 +453,68 @@ void TestForm1::handPointerFromTheProgramFolder()
         window.Form_Load();
         QVERIFY(!window.hasCustomPointer());
     }
+}
+
+void TestForm1::startNeverWaitsOnAPipe_data()
+{
+    QTest::addColumn<bool>("throughLinks");
+    QTest::newRow("pipes") << false;
+    QTest::newRow("links to pipes") << true;
+}
+
+// A named pipe where the pointer, the skin or the splash picture would be is
+// passed over without being opened: opening it would wait for a writer.
+void TestForm1::startNeverWaitsOnAPipe()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, throughLinks);
+    WindowFixture fixture;
+    const QDir folder(fixture.programDir.path());
+    QVERIFY(folder.mkpath("x") && folder.mkpath("Splash") && folder.mkpath("pipes"));
+    QStringList pipes;
+    for (const QString name : {"HAND-M.CUR", "x/o.cjs", "Splash/picture.png"}) {
+        const QString pipe = throughLinks
+                                 ? folder.filePath("pipes/" + QString::number(pipes.size()))
+                                 : folder.filePath(name);
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        if (throughLinks)
+            QVERIFY(QFile::link(pipe, folder.filePath(name)));
+        pipes << pipe;
+    }
+    // Should the start wait on a pipe after all, a writer comes along
+    // after a while so that the test fails instead of hanging.
+    std::atomic<bool> started{false}, rescued{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !started; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        while (!started) {
+            for (const QString& pipe : pipes) {
+                const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    rescued = true;
+                    ::close(fd);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    Form1 window;
+    window.Form_Load();
+    started = true;
+    watchdog.join();
+    QVERIFY(!rescued);
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(!window.hasCustomPointer());
+    QCOMPARE(window.palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(window.styleSheet().isEmpty());
+    QVERIFY(!window.splash().isVisible());
+    QCOMPARE(window.splash().windowTitle(), QStringLiteral("Form2")); // never shown
+    QVERIFY(fixture.dialogs.shown.isEmpty());
+#else
+    QSKIP("named pipes are a Unix matter here");
+#endif
 }
 
 void TestForm1::skinFromTheProgramFolder()
