@@ -48,7 +48,10 @@ Form1::Form1(QWidget* parent)
                           Qt::WindowCloseButtonHint),
       m_list1(new AddressList(QStringLiteral("Email(s)"), this)),
       m_list2(new AddressList(QStringLiteral(" Valid Email(s)"), this)),
-      m_list3(new AddressList(QStringLiteral("Invalid Email(s)"), this)), m_splash(new Splash(this))
+      m_list3(new AddressList(QStringLiteral("Invalid Email(s)"), this)),
+      // A window of its own, not a child: the skin given to this window and
+      // its children must not reach the splash.
+      m_splash(std::make_unique<Splash>())
 {
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -84,7 +84,7 @@ private:
     QLineEdit* m_text1 = nullptr;
     QGroupBox* m_frame1 = nullptr;
     QGroupBox* m_frame2 = nullptr;
-    Splash* m_splash;
+    std::unique_ptr<Splash> m_splash;
     std::unique_ptr<ValidationRun> m_run;
 
     Mode m_pointer = Default;

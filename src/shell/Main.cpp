@@ -67,7 +67,9 @@ void ApplySkin(QWidget* mainWindow)
     paintBackground(mainWindow, buttonFace);
     const QList<QWidget*> children = mainWindow->findChildren<QWidget*>();
     for (QWidget* child : children) {
-        if (takesSkinColour(child))
+        // Only the main window's own controls: a window of its own keeps its
+        // colours.
+        if (child->window() == mainWindow && takesSkinColour(child))
             paintBackground(child, buttonFace);
     }
 

@@ -6,13 +6,18 @@
 #include "shell/Splash.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTimer>
 #include <QtEndian>
 #include <atomic>
 #include <chrono>
@@ -537,6 +542,34 @@ void TestForm1::skinFromTheProgramFolder()
         auto* frame = window.findChild<QGroupBox*>("Frame1");
         QCOMPARE(frame->palette().color(frame->backgroundRole()), face);
         QCOMPARE(window.styleSheet(), QStringLiteral("QPushButton { color: navy; }"));
+    }
+    {
+        // The splash is no part of the skinned window: it stays white, both
+        // as painted by the program and under the skin's sheet.
+        WindowFixture fixture;
+        writeFile(fixture.programDir.filePath("x/o.cjs"),
+                  "QWidget { background-color: red; } QCheckBox { background: red; }");
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QDir().mkpath(fixture.programDir.filePath("Splash"));
+        QVERIFY(picture.save(fixture.programDir.filePath("Splash/picture.png")));
+        Form1 window;
+        QImage seen;
+        QColor checkBackground;
+        QTimer::singleShot(100, &window, [&] {
+            seen = window.splash().grab().toImage();
+            const QWidget* check = window.splash().check();
+            checkBackground = check->palette().color(check->backgroundRole());
+            EventPump::requestQuit(); // no need to sit out the four seconds
+        });
+        window.Form_Load();
+        QVERIFY(!window.styleSheet().isEmpty());
+        QCOMPARE(window.splash().palette().color(QPalette::Window), white);
+        QVERIFY(checkBackground != window.palette().color(QPalette::Button));
+        QVERIFY(!seen.isNull());
+        QCOMPARE(seen.pixelColor(seen.width() - 6, seen.height() - 10), white); // the strip
+        const QPoint onCheck = window.splash().check()->geometry().bottomRight() - QPoint(3, 3);
+        QCOMPARE(seen.pixelColor(onCheck), white);
     }
 }
 

@@ -258,6 +258,8 @@ private slots:
                                          new QRadioButton("option", frame2)};
         auto* button = new QPushButton("Start Validating", frame1);
         auto* text = new QLineEdit("2", frame1);
+        auto* ownWindow = new QWidget(&window, Qt::Window); // like a splash
+        auto* ownLabel = new QLabel("own", ownWindow);
 
         ApplySkin(&window);
 
@@ -267,6 +269,7 @@ private slots:
             QCOMPARE(background(widget), skinned ? face : QColor(Qt::white));
         QCOMPARE(button->palette().color(QPalette::Button), QColor(Qt::white));
         QCOMPARE(text->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(background(ownLabel), QLabel().palette().color(QPalette::Window));
         QCOMPARE(window.styleSheet(), sheet);
     }
 
