@@ -91,6 +91,8 @@ AddressListView* Form1::addList(const char* name, AddressList* list, QRect twips
     trackPointer(view, Default);
     trackPointer(view->viewport(), Default);
     trackPointer(view->header(), Default);
+    // The header is a view of its own: the moves over it reach its viewport.
+    trackPointer(view->header()->viewport(), Default);
     return view;
 }
 

@@ -393,32 +393,46 @@ void TestForm1::pointerFollowsTheMouse()
     WindowFixture fixture;
     Form1 window;
     window.Form_Load();
+    window.list1().appendBatch({"a@x", "b@y"});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    // A move with no button held, as the window system delivers it.
-    auto move = [](QWidget* widget, QPointF at = {-1, -1}) {
+    // A move with no button held, delivered by the window system to the
+    // control under the pointer.
+    auto move = [&](QWidget* widget, QPoint at = {-1, -1}) {
         if (at.x() < 0)
             at = widget->rect().center();
-        QMouseEvent event(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
+        QTest::mouseMove(window.windowHandle(), widget->mapTo(&window, at));
     };
+    auto* list1 = window.findChild<AddressListView*>("ListView1");
+    auto* list2 = window.findChild<AddressListView*>("ListView2");
     move(button(window, "PushButton4"));
     QCOMPARE(window.pointer(), PointerSetting::Custom);
     move(&window.waitBox()); // the wait box leaves the setting alone
     QCOMPARE(window.pointer(), PointerSetting::Custom);
-    move(window.findChild<QWidget*>("Frame2"), QPointF(2, 2)); // the frame's own edge
+    move(window.findChild<QWidget*>("Frame2"), QPoint(2, 2)); // the frame's own edge
     QCOMPARE(window.pointer(), PointerSetting::Default);
     move(button(window, "PushButton8"));
     QCOMPARE(window.pointer(), PointerSetting::Custom);
     move(&window.console()); // the console pane leaves the setting alone
     QCOMPARE(window.pointer(), PointerSetting::Custom);
-    move(window.findChild<AddressListView*>("ListView2")->viewport());
+    move(list2->viewport());
+    QCOMPARE(window.pointer(), PointerSetting::Default);
+    for (AddressListView* list : {list1, list2}) { // from a button onto a header
+        move(button(window, "PushButton5"));
+        QCOMPARE(window.pointer(), PointerSetting::Custom);
+        move(list->header()->viewport());
+        QCOMPARE(window.pointer(), PointerSetting::Default);
+    }
+    move(button(window, "PushButton3"));
+    move(list1->viewport(), list1->visualRect(window.list1().index(0)).center()); // an item
+    QCOMPARE(window.pointer(), PointerSetting::Default);
+    move(&window, QPoint(2, 2)); // the window's background
     QCOMPARE(window.pointer(), PointerSetting::Default);
 
     window.setPointer(PointerSetting::Busy); // a long command keeps its hourglass
     move(button(window, "PushButton1"));
-    move(window.findChild<AddressListView*>("ListView1")->viewport());
+    move(list1->viewport());
+    move(list2->header()->viewport());
     QCOMPARE(window.pointer(), PointerSetting::Busy);
     QCOMPARE(window.cursor().shape(), Qt::WaitCursor);
 }
