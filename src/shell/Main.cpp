@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace
 {
@@ -33,21 +34,96 @@ void paintBackground(QWidget* widget, const QColor& colour)
     widget->setAutoFillBackground(true);
 }
 
-} // namespace
-
-void CenterForm(QWidget* window)
+// Moves the window so that a rectangle of `outer` pixels, frame included,
+// sits in the middle of the primary screen.
+void centerOuter(QWidget* window, QSize outer)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!window || !screen)
+    if (!screen)
         return;
     const double dpi = usableDpi(screen->logicalDotsPerInch());
     const QRect area = screen->geometry();
-    const QSize outer = window->frameGeometry().size();
     const double left =
         centeredPosition(pixelsToTwips(area.width(), dpi), pixelsToTwips(outer.width(), dpi));
     const double top =
         centeredPosition(pixelsToTwips(area.height(), dpi), pixelsToTwips(outer.height(), dpi));
+    // A window's position is that of its frame.
     window->move(area.x() + twipsToPixels(left, dpi), area.y() + twipsToPixels(top, dpi));
+}
+
+// A window's size with its frame. Before the window is first shown its frame
+// is not in its geometry yet, so the platform is asked for the margins.
+QSize outerSize(QWidget* window)
+{
+    if (!window->isWindow() || window->isVisible())
+        return window->frameGeometry().size();
+    window->winId(); // the platform window, which knows its frame on most systems
+    const QWindow* handle = window->windowHandle();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    return window->size().grownBy(frame);
+}
+
+// Whether the size of the window's frame is known: a window without one, or
+// a platform that tells it before the window is shown.
+bool frameKnown(const QWidget* window)
+{
+    if (window->windowFlags() & Qt::FramelessWindowHint)
+        return true;
+    const QWindow* handle = window->windowHandle();
+    return handle && !handle->frameMargins().isNull();
+}
+
+// Some window systems add the frame only once the window is on the screen.
+// Centres the window once more when its frame appears, then goes.
+class RecentreWhenFramed : public QObject
+{
+public:
+    explicit RecentreWhenFramed(QWidget* window) : QObject(window), m_outer(outerSize(window))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (window->isVisible() && window->frameGeometry().size() != m_outer) {
+                centerOuter(window, window->frameGeometry().size());
+                finish(window);
+            }
+            break;
+        case QEvent::Hide:
+            finish(window); // hidden before a frame showed: nothing to mend
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void finish(QWidget* window)
+    {
+        window->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QSize m_outer;
+};
+
+} // namespace
+
+void CenterForm(QWidget* window)
+{
+    if (!window)
+        return;
+    centerOuter(window, outerSize(window));
+    if (window->isWindow() && !window->isVisible() && !frameKnown(window))
+        new RecentreWhenFramed(window);
 }
 
 QString skinFilePath()

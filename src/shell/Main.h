@@ -18,7 +18,8 @@ inline constexpr int kHomePageDraw = 7;
 inline const QString kSkinRelativePath = QStringLiteral("/x/o.cjs");
 
 // Moves the window, frame included, to the middle of the primary screen.
-// Its size is not changed.
+// Its size is not changed. A window not shown yet whose frame the platform
+// cannot tell in advance is centred again once its frame appears.
 void CenterForm(QWidget* window);
 
 QString skinFilePath();

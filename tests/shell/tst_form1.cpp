@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -117,6 +118,13 @@ void TestForm1::layoutFollowsTheTwipsTable()
     WindowFixture fixture;
     Form1 window;
     window.Form_Load();
+    // Centred on the primary screen with its frame, whatever the frame is.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect outer = window.frameGeometry();
+    QVERIFY(qAbs((outer.left() - screen.left()) - (screen.right() - outer.right())) <= 1);
+    QVERIFY(qAbs((outer.top() - screen.top()) - (screen.bottom() - outer.bottom())) <= 1);
     if (window.logicalDpiX() != 96)
         QSKIP("the figures below are for 96 DPI");
     QCOMPARE(window.size(), QSize(536, 658));

@@ -182,14 +182,20 @@ private slots:
         QFETCH(int, extraWidth);
         QFETCH(int, extraHeight);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        // Run again with the primary screen beside another one.
+        const QString origin = qEnvironmentVariable("QUILLON_SCREEN_ORIGIN");
+        if (!origin.isEmpty())
+            QCOMPARE(QStringLiteral("%1,%2").arg(screen.x()).arg(screen.y()), origin);
         QWidget window;
         window.resize(screen.width() + extraWidth, screen.height() + extraHeight);
         const QSize size = window.size();
-        CenterForm(&window);
+        CenterForm(&window); // before the first show, as at start
         QCOMPARE(window.size(), size);
-        const QPoint offset = window.frameGeometry().topLeft() - screen.topLeft();
-        QVERIFY(std::abs(offset.x() + extraWidth / 2.0) <= 0.5);
-        QVERIFY(std::abs(offset.y() + extraHeight / 2.0) <= 0.5);
+        // The frame is part of what is centred.
+        const QRect outer = window.frameGeometry();
+        const QPoint offset = outer.topLeft() - screen.topLeft();
+        QVERIFY(std::abs(offset.x() - (screen.width() - outer.width()) / 2.0) <= 0.5);
+        QVERIFY(std::abs(offset.y() - (screen.height() - outer.height()) / 2.0) <= 0.5);
     }
 
     void applySkin_data()
