@@ -27,6 +27,35 @@ QMessageBox::Icon toQt(Dialogs::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The file dialogs' filters. Outside Windows "*.*" matches only names with a
+// dot, so "All Files (*.*)" would hide a list saved as "valid". Each filter
+// keeps the text the user sees and carries the patterns the dialog uses as a
+// last, hidden group, where "*.*" becomes "*".
+QString dialogFilters(const QStringList& filters, QFileDialog::Options& options)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(options);
+    return filters.join(QStringLiteral(";;"));
+#else
+    options |= QFileDialog::HideNameFilterDetails;
+    QStringList withPatterns;
+    for (const QString& filter : filters) {
+        const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+        const bool grouped = open >= 0 && filter.endsWith(QLatin1Char(')'));
+        QStringList patterns =
+            (grouped ? filter.sliced(open + 1, filter.size() - open - 2) : filter)
+                .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        withPatterns << filter + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                            QLatin1Char(')');
+    }
+    return withPatterns.join(QStringLiteral(";;"));
+#endif
+}
+
 } // namespace
 
 Dialogs::Answer QtDialogs::message(const QString& text, const QString& title, Buttons buttons,
@@ -53,14 +82,15 @@ QString QtDialogs::input(const QString& prompt, const QString& title)
 
 QStringList QtDialogs::openFiles(const QString& title, const QStringList& filters)
 {
-    return QFileDialog::getOpenFileNames(m_parent, title, QString(),
-                                         filters.join(QStringLiteral(";;")));
+    QFileDialog::Options options;
+    const QString shown = dialogFilters(filters, options);
+    return QFileDialog::getOpenFileNames(m_parent, title, QString(), shown, nullptr, options);
 }
 
 QString QtDialogs::saveFile(const QString& title, const QStringList& filters)
 {
     // The command asks its own overwrite question.
-    return QFileDialog::getSaveFileName(m_parent, title, QString(),
-                                        filters.join(QStringLiteral(";;")), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    QFileDialog::Options options = QFileDialog::DontConfirmOverwrite;
+    const QString shown = dialogFilters(filters, options);
+    return QFileDialog::getSaveFileName(m_parent, title, QString(), shown, nullptr, options);
 }
