@@ -2,6 +2,7 @@
 
 #include "base/RuntimeError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -97,20 +98,33 @@ double waitValue(const QString& text)
 bool isNumericEntry(const QString& text, const QLocale& locale)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return false;
-    bool ok = false;
-    locale.toDouble(trimmed, &ok);
-    if (ok)
-        return true;
     // Whole numbers in hexadecimal or octal notation count as numbers too.
     if (trimmed.size() > 2 && trimmed.at(0) == QLatin1Char('&')) {
         const QChar kind = trimmed.at(1).toUpper();
         const int radix = kind == QLatin1Char('H') ? 16 : kind == QLatin1Char('O') ? 8 : 0;
         if (radix) {
+            bool ok = false;
             trimmed.mid(2).toULongLong(&ok, radix);
             return ok;
         }
     }
-    return false;
+    // No digit, no number: neither a separator nor a sign alone, nor the
+    // words for infinity that the conversion below would take.
+    if (std::none_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isDigit(); }))
+        return false;
+    // The thousands separator may stand anywhere among the digits before the
+    // decimal separator: a help to the eye that carries no value, it goes
+    // before the locale converts what is left.
+    QString plain = trimmed;
+    const QString group = locale.groupSeparator();
+    const QString decimal = locale.decimalPoint();
+    if (!group.isEmpty() && group != decimal) {
+        const qsizetype point = decimal.isEmpty() ? -1 : plain.indexOf(decimal);
+        QString whole = point < 0 ? plain : plain.left(point);
+        whole.remove(group);
+        plain = point < 0 ? whole : whole + plain.mid(point);
+    }
+    bool ok = false;
+    locale.toDouble(plain, &ok);
+    return ok;
 }

@@ -11,6 +11,8 @@
 // double raises the overflow error.
 double waitValue(const QString& text);
 
-// Whether the wait box's text is a number under the user's regional settings.
-// The empty text is not numeric.
+// Whether the wait box's text is a number under the user's regional settings:
+// blanks around it, a sign, digits with the locale's thousands separators
+// anywhere before its decimal separator, an exponent; or "&H"/"&O" with a
+// whole number. The empty text is not numeric.
 bool isNumericEntry(const QString& text, const QLocale& locale = QLocale());

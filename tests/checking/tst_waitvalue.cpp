@@ -114,11 +114,21 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<bool>("numeric");
 
+        // Thousands separators count wherever they stand before the decimal
+        // separator; a separator alone is no number.
         for (const char* name : {"C", "en_US"}) {
             const QString locale = QString::fromLatin1(name);
             QTest::addRow("%s: decimal point", name) << "1.5" << locale << true;
-            QTest::addRow("%s: decimal comma", name) << "1,5" << locale << false;
+            QTest::addRow("%s: leading point", name) << ".5" << locale << true;
+            QTest::addRow("%s: trailing point", name) << "5." << locale << true;
+            QTest::addRow("%s: comma between digits", name) << "1,5" << locale << true;
             QTest::addRow("%s: thousands", name) << "1,000.5" << locale << true;
+            QTest::addRow("%s: odd grouping", name) << "-1,00,0.5e1" << locale << true;
+            QTest::addRow("%s: comma after the point", name) << "1.5,0" << locale << false;
+            QTest::addRow("%s: two points", name) << "1.2.3" << locale << false;
+            QTest::addRow("%s: point only", name) << "." << locale << false;
+            QTest::addRow("%s: comma only", name) << "," << locale << false;
+            QTest::addRow("%s: infinity", name) << "inf" << locale << false;
         }
         QTest::newRow("en_US: blanks around") << " 2 " << "en_US" << true;
         QTest::newRow("en_US: negative") << "-2" << "en_US" << true;
@@ -133,6 +143,13 @@ private slots:
         QTest::newRow("en_US: blank inside") << "1 2" << "en_US" << false;
         QTest::newRow("de_DE: decimal comma") << "1,5" << "de_DE" << true;
         QTest::newRow("de_DE: thousands") << "1.000,5" << "de_DE" << true;
+        QTest::newRow("de_DE: point between digits") << "1.5" << "de_DE" << true;
+        QTest::newRow("de_DE: leading point") << ".5" << "de_DE" << true;
+        QTest::newRow("de_DE: trailing point") << "5." << "de_DE" << true;
+        QTest::newRow("de_DE: leading comma") << ",5" << "de_DE" << true;
+        QTest::newRow("de_DE: point after the comma") << "1,5.0" << "de_DE" << false;
+        QTest::newRow("de_DE: two commas") << "1,2,3" << "de_DE" << false;
+        QTest::newRow("de_DE: point only") << "." << "de_DE" << false;
         QTest::newRow("de_DE: blanks around") << " 2 " << "de_DE" << true;
         QTest::newRow("de_DE: empty") << "" << "de_DE" << false;
         QTest::newRow("de_DE: letters") << "abc" << "de_DE" << false;

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScreen>
@@ -292,36 +293,100 @@ void TestForm1::waitBoxStoresEveryChange()
 
 void TestForm1::leavingANonNumericWaitBoxComplains_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("how"); // how the focus leaves, or seems to
     QTest::addColumn<bool>("complains");
-    QTest::newRow("whole") << "2" << false;
-    QTest::newRow("fraction") << "1.5" << false;
-    QTest::newRow("blanks around") << " 3 " << false;
-    QTest::newRow("empty") << "" << true;
-    QTest::newRow("letters") << "abc" << true;
-    QTest::newRow("number then letters") << "2abc" << true;
+    QTest::newRow("whole") << "C"
+                           << "2"
+                           << "tab" << false;
+    QTest::newRow("fraction") << "C"
+                              << "1.5"
+                              << "tab" << false;
+    QTest::newRow("blanks around") << "C"
+                                   << " 3 "
+                                   << "tab" << false;
+    QTest::newRow("empty") << "C"
+                           << ""
+                           << "tab" << true;
+    QTest::newRow("letters") << "C"
+                             << "abc"
+                             << "tab" << true;
+    QTest::newRow("number then letters") << "C"
+                                         << "2abc"
+                                         << "tab" << true;
+    QTest::newRow("letters, a click on a list") << "C"
+                                                << "abc"
+                                                << "click" << true;
+    // The box's own context menu takes the focus for a moment only.
+    QTest::newRow("letters, context menu") << "C"
+                                           << "abc"
+                                           << "menu" << false;
+    // While the complaint is open the focus leaves once more: one box only.
+    QTest::newRow("letters, leaving again") << "C"
+                                            << "abc"
+                                            << "again" << true;
+    // The user's separators, decimal and thousands, wherever they stand.
+    for (const char* locale : {"C", "en_US", "de_DE"}) {
+        for (const char* text : {"1.5", ".5", "5.", "1,5", "1.000,5"}) {
+            const bool numeric = QString(text) != "1.000,5" || QString(locale) == "de_DE";
+            QTest::addRow("%s: %s", locale, text) << locale << text << "tab" << !numeric;
+        }
+        QTest::addRow("%s: point only", locale) << locale << "."
+                                                << "tab" << true;
+    }
 }
 
 void TestForm1::leavingANonNumericWaitBoxComplains()
 {
+    QFETCH(QString, locale);
     QFETCH(QString, text);
+    QFETCH(QString, how);
     QFETCH(bool, complains);
     WindowFixture fixture;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
     Form1 window;
     window.Form_Load();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.waitBox().setFocus();
-    window.waitBox().setText(text);
-    QTest::keyClick(&window.waitBox(), Qt::Key_Tab);
+    QLineEdit& box = window.waitBox();
+    box.setFocus();
+    box.setText(text);
+    if (how == "tab" || how == "again") {
+        if (how == "again") {
+            fixture.dialogs.onShow = [&, opened = 0](const ScriptedDialogs::Shown&) mutable {
+                if (++opened == 1) {
+                    box.setFocus();
+                    QTest::keyClick(&box, Qt::Key_Tab);
+                }
+            };
+        }
+        QTest::keyClick(&box, Qt::Key_Tab);
+    } else if (how == "click") {
+        auto* list = window.findChild<QWidget*>("ListView1");
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                          list->mapTo(&window, list->rect().center()));
+    } else {
+        // A right-click as the window system delivers it; the menu is closed
+        // again as soon as it is open.
+        QTimer::singleShot(0, [] {
+            QVERIFY(QApplication::activePopupWidget());
+            QApplication::activePopupWidget()->close();
+        });
+        QTest::mouseClick(window.windowHandle(), Qt::RightButton, {},
+                          box.mapTo(&window, box.rect().center()));
+        QVERIFY(!QApplication::activePopupWidget());
+    }
     if (complains) {
         QCOMPARE(fixture.dialogs.messages(), QStringList{"Must be numeric entry."});
         QCOMPARE(fixture.dialogs.shown.first().icon, Dialogs::Icon::Exclamation);
-        QVERIFY(window.waitBox().hasFocus());
     } else {
         QVERIFY(fixture.dialogs.shown.isEmpty());
     }
-    QCOMPARE(window.waitBox().text(), text);
+    if (how != "menu") // where a closed menu leaves the focus is the platform's
+        QCOMPARE(box.hasFocus(), complains);
+    QCOMPARE(box.text(), text);
     QCOMPARE(fixture.stored(kWaitKey), text);
 }
 
