@@ -70,6 +70,8 @@ private slots:
     void startShowsTheStoredWait();
     void layoutFollowsTheTwipsTable();
     void helpShowsThreeLines();
+    void consoleShowsLineEndsOnly_data();
+    void consoleShowsLineEndsOnly();
     void clearListEmptiesOnlyItsList_data();
     void clearListEmptiesOnlyItsList();
     void removingSingleItems_data();
@@ -181,6 +183,45 @@ void TestForm1::helpShowsThreeLines()
                             "example.com will be checked but anna cannot be checked."));
     QCOMPARE(lines[1], QString());
     QVERIFY(lines[2].startsWith(QStringLiteral("Questions? Please contact Team Tarnwick at ")));
+}
+
+void TestForm1::consoleShowsLineEndsOnly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines"); // lines of text the pane shows
+    QTest::newRow("one line") << "XXX" << 1;
+    QTest::newRow("CR LF") << "XXX\r\nXXX" << 2;
+    QTest::newRow("LF") << "XXX\nXXX" << 2;
+    QTest::newRow("lone CR") << "XXX\rXXX" << 1;
+    QTest::newRow("CR CR LF") << "XXX\r\r\nXXX" << 2;
+    QTest::newRow("CR LF split over two appends") << "XXX\r|\nXXX" << 2;
+}
+
+// What the pane shows, not what it holds: bands of ink in its picture.
+void TestForm1::consoleShowsLineEndsOnly()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    WindowFixture fixture;
+    Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const QString& part : text.split('|'))
+        window.console().appendText(part);
+    QCOMPARE(window.console().text(), QString(text).remove('|'));
+    QCoreApplication::processEvents();
+    const QImage shown = window.console().grab().toImage();
+    const int margin = 4; // the pane's border
+    int bands = 0;
+    bool inInk = false;
+    for (int y = margin; y < shown.height() - margin; ++y) {
+        bool ink = false;
+        for (int x = margin; x < shown.width() - margin && !ink; ++x)
+            ink = shown.pixelColor(x, y).lightness() < 128;
+        bands += ink && !inInk;
+        inInk = ink;
+    }
+    QCOMPARE(bands, lines);
 }
 
 void TestForm1::clearListEmptiesOnlyItsList_data()
