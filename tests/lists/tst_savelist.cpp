@@ -7,6 +7,7 @@
 #include "lists/ListFileSlot.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -343,11 +344,20 @@ void TestSaveList::closingTheWindowKeepsTheLinesWritten()
     const QString path = m_dir->filePath("closed.txt");
     ScriptedDialogs dialogs;
     dialogs.saveResults.enqueue(path);
-    // The window closes at the second pass of events, after lines were written.
-    duringTheSave(dialogs, [] { QTimer::singleShot(1, [] { EventPump::requestQuit(); }); });
+    // The window closes as soon as lines are on the disk: a save writes as it
+    // goes, so that a full disk shows before the last line.
+    QTimer onTheDisk;
+    QObject::connect(&onTheDisk, &QTimer::timeout, [&] {
+        if (QFileInfo(path).size() > 0) {
+            onTheDisk.stop();
+            EventPump::requestQuit();
+        }
+    });
+    duringTheSave(dialogs, [&] { onTheDisk.start(0); });
 
     PushButton6_Click(m_valid, m_pointer);
 
+    QVERIFY(!onTheDisk.isActive());
     const QByteArray written = readBytes(path);
     const QByteArray whole = items.join("\r\n").toLatin1() + "\r\n";
     QVERIFY(written.size() > 0);

@@ -288,13 +288,14 @@ void TestForm1::removingSingleItems()
     window.show();
     auto* view = window.findChild<AddressListView*>(viewName);
     AddressList* list = view->list();
-    list->appendBatch({"one@x", "same@x", "same@x"});
+    // Items of different lengths after the one removed, and a twin of it.
+    list->appendBatch({"a@x", "bb@x", "ccc@x", "bb@x"});
 
     // Nothing selected: keys and double-clicks on empty space change nothing.
     QTest::keyClick(view, Qt::Key_Delete);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
                        QPoint(5, view->viewport()->height() - 3));
-    QCOMPARE(list->Count(), 3);
+    QCOMPARE(list->Count(), 4);
 
     const QPoint second = view->visualRect(list->index(1)).center();
     if (action != "click")
@@ -311,10 +312,9 @@ void TestForm1::removingSingleItems()
         QTest::keyClick(view, action == "backspace" ? Qt::Key_Backspace : Qt::Key_Delete,
                         modifiers);
     }
-    // Exactly one item goes; its twin stays.
-    QCOMPARE(list->Count(), removes ? 2 : 3);
-    if (removes)
-        QCOMPARE(list->items(), QStringList({"one@x", "same@x"}));
+    // Exactly one item goes; the others keep their texts, its twin included.
+    QCOMPARE(list->items(), removes ? QStringList({"a@x", "ccc@x", "bb@x"})
+                                    : QStringList({"a@x", "bb@x", "ccc@x", "bb@x"}));
     QVERIFY(fixture.dialogs.shown.isEmpty());
 }
 
