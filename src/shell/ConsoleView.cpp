@@ -138,7 +138,7 @@ void ConsoleView::updateScrollBars()
     setMaximum(horizontal,
                qMax(0, qCeil(qMin<qreal>(m_widest, INT_MAX / 2)) + 2 * kMargin - width));
     horizontal->setPageStep(width);
-    horizontal->setSingleStep(qMax(1, qCeil(m_advance['x'] * 2)));
+    horizontal->setSingleStep(qMax(1, qCeil(m_advance[u'x'] * 2)));
 }
 
 QTextLayout* ConsoleView::layoutOf(qint64 line)
@@ -188,7 +188,7 @@ void ConsoleView::paintEvent(QPaintEvent*)
             marks.append({int(start), int(end - start), selected});
             if (line < to.line) // the line end is selected too
                 painter.fillRect(QRectF(at.x() + layout->lineAt(0).naturalTextWidth(), at.y(),
-                                        m_advance[' '], m_lineHeight),
+                                        m_advance[u' '], m_lineHeight),
                                  palette().highlight());
         }
         layout->draw(&painter, at, marks);
