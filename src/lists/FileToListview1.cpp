@@ -30,7 +30,9 @@ void LoadListFile(AddressList& list, const QString& path)
         showMessage(QStringLiteral("File not found"));
         return;
     }
-    if (QFileInfo(path).isDir())
+    // A folder, a named pipe or a device holds no list; opening a pipe would
+    // wait for a writer, perhaps for ever.
+    if (!QFileInfo(path).isFile())
         throw RuntimeError::pathFileAccess();
 
     ListFileSlot::Hold slot;

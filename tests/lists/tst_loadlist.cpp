@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using ListCommands::PushButton3_Click;
 
@@ -27,8 +30,8 @@ private slots:
     void severalFilesLoadInDialogOrder();
     void missingNameSaysFileNotFoundAndGoesOn_data();
     void missingNameSaysFileNotFoundAndGoesOn();
-    void folderIsReportedAtTheCallingLine_data();
-    void folderIsReportedAtTheCallingLine();
+    void notAFileIsReportedAtTheCallingLine_data();
+    void notAFileIsReportedAtTheCallingLine();
     void readFailureIsReportedOnce();
     void unreadableFileIsReported();
     void cancelDoesNothing();
@@ -183,7 +186,7 @@ void TestLoadList::missingNameSaysFileNotFoundAndGoesOn()
     QCOMPARE(m_pointer.pointer(), PointerSetting::Default);
 }
 
-void TestLoadList::folderIsReportedAtTheCallingLine_data()
+void TestLoadList::notAFileIsReportedAtTheCallingLine_data()
 {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<int>("line");
@@ -191,14 +194,23 @@ void TestLoadList::folderIsReportedAtTheCallingLine_data()
     QTest::newRow("the one file") << QStringList{"folder"} << 118 << QStringList{};
     QTest::newRow("one of several")
         << QStringList{"good.txt", "folder", "good.txt"} << 132 << QStringList{"good", "good"};
+#ifdef Q_OS_UNIX
+    // Opening a pipe would wait for a writer: the load must not hang on one.
+    QTest::newRow("a named pipe") << QStringList{"pipe"} << 118 << QStringList{};
+    QTest::newRow("a named pipe among files")
+        << QStringList{"good.txt", "pipe", "good.txt"} << 132 << QStringList{"good", "good"};
+#endif
 }
 
-void TestLoadList::folderIsReportedAtTheCallingLine()
+void TestLoadList::notAFileIsReportedAtTheCallingLine()
 {
     QFETCH(QStringList, names);
     QFETCH(int, line);
     QFETCH(QStringList, items);
     QDir(m_dir->path()).mkpath("folder");
+#ifdef Q_OS_UNIX
+    QVERIFY(::mkfifo(QFile::encodeName(m_dir->filePath("pipe")).constData(), 0600) == 0);
+#endif
     ScriptedDialogs dialogs;
     dialogs.openResults.enqueue(pathsIn(names));
 
