@@ -7,16 +7,22 @@ set(QUILLON_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 # own folder, so they stay out of the binary's folder.
 set(QUILLON_SAMPLES_DESTINATION ${CMAKE_INSTALL_DATADIR}/quillon/samples)
 
-# The sample hand pointer, drawn at build time.
-add_executable(make_cursor ${QUILLON_PACKAGING_DIR}/make_cursor.cpp)
-set(QUILLON_SAMPLE_CURSOR ${PROJECT_BINARY_DIR}/samples/HAND-M.CUR)
-add_custom_command(
-    OUTPUT ${QUILLON_SAMPLE_CURSOR}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/samples
-    COMMAND make_cursor ${QUILLON_SAMPLE_CURSOR}
-    DEPENDS make_cursor
-    COMMENT "Drawing the sample hand pointer")
-add_custom_target(quillon_samples ALL DEPENDS ${QUILLON_SAMPLE_CURSOR})
+# The sample hand pointer, drawn at build time (for Windows by the Linux
+# build, see Windows.cmake).
+if(WIN32)
+    set(QUILLON_SAMPLE_CURSOR ${QUILLON_HOST_BUILD}/samples/HAND-M.CUR)
+    add_custom_target(quillon_samples)
+else()
+    add_executable(make_cursor ${QUILLON_PACKAGING_DIR}/make_cursor.cpp)
+    set(QUILLON_SAMPLE_CURSOR ${PROJECT_BINARY_DIR}/samples/HAND-M.CUR)
+    add_custom_command(
+        OUTPUT ${QUILLON_SAMPLE_CURSOR}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/samples
+        COMMAND make_cursor ${QUILLON_SAMPLE_CURSOR}
+        DEPENDS make_cursor
+        COMMENT "Drawing the sample hand pointer")
+    add_custom_target(quillon_samples ALL DEPENDS ${QUILLON_SAMPLE_CURSOR})
+endif()
 
 install(FILES ${QUILLON_SAMPLE_CURSOR} DESTINATION ${QUILLON_SAMPLES_DESTINATION})
 install(FILES ${QUILLON_PACKAGING_DIR}/samples/x/o.cjs DESTINATION ${QUILLON_SAMPLES_DESTINATION}/x)

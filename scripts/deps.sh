@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need,
-# but only those that are missing.
+# but only those that are missing. --windows adds what the Windows build
+# and its tests need.
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,15 @@ packages=(
     clang libclang-rt-dev       # the fuzz targets
     clang-format                # the format test
 )
+
+# The Windows build and its tests (scripts/test-windows.sh): the MinGW-w64
+# cross compiler, Wine to run what it makes, NSIS for the installer.
+windows_packages=(
+    g++-mingw-w64-x86-64-posix
+    wine wine64
+    nsis
+)
+[ "${1:-}" = --windows ] && packages+=("${windows_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,7 +8,7 @@ namespace
 
 // On Windows the values stay where the classic per-user application settings
 // functions keep them, so that values stored there before are kept.
-std::unique_ptr<QSettings> openStore(const QString& app, const QString& section)
+std::unique_ptr<QSettings> openStore(const QString& app, [[maybe_unused]] const QString& section)
 {
 #ifdef Q_OS_WIN
     return std::make_unique<QSettings>(

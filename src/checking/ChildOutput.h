@@ -9,7 +9,7 @@ class QProcess;
 // Where a child's standard output and/or standard error go: one stream that
 // is read until the child has closed it. On Unix that is a pipe of our own,
 // so the output ends when the pipe closes and not only when the child exits;
-// elsewhere it is QProcess's own channels.
+// on Windows a named pipe of our own, likewise.
 class ChildOutput
 {
 public:

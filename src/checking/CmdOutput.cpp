@@ -27,8 +27,12 @@ constexpr int kExitGraceMs = 100;
 // usual causes (no such file, a folder, no permission) are caught here.
 QString startableProgram(const QString& program)
 {
-    const QString path =
-        program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+#ifdef Q_OS_WIN
+    const bool inFolder = program.contains(QLatin1Char('/')) || program.contains(QLatin1Char('\\'));
+#else
+    const bool inFolder = program.contains(QLatin1Char('/'));
+#endif
+    const QString path = inFolder ? program : QStandardPaths::findExecutable(program);
     const QFileInfo info(path);
     return !path.isEmpty() && info.isFile() && info.isExecutable() ? path : QString();
 }

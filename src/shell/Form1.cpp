@@ -40,6 +40,12 @@ QFont arialBold(double points)
 const QString kToCheckTip = QStringLiteral(
     "Double-click item to remove it. Move bar to right and out of window to reveal full names.");
 
+#ifdef Q_OS_WIN
+const QString kWindowIcon = QStringLiteral(":/icons/quillon.ico"); // no SVG support there
+#else
+const QString kWindowIcon = QStringLiteral(":/icons/quillon.svg");
+#endif
+
 } // namespace
 
 Form1::Form1(QWidget* parent)
@@ -175,7 +181,7 @@ void Form1::Form_Load()
     OpenHomePageAtRandom();
     m_splash->SplashShow();
     setWindowTitle(Dialogs::kProgramTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
+    setWindowIcon(QIcon(kWindowIcon));
     m_view1->setColumnWidthTwips(7000);
     m_view2->setColumnWidthTwips(3500);
     m_view3->setColumnWidthTwips(3500);

@@ -6,6 +6,7 @@
 //   both             prints to standard output, error, output, in that order
 //   stdin            reads standard input to its end and says what it got
 //   nothing          prints nothing
+//   console          prints "\x81\x94\xE1\r\n": "üöß" in the DOS code page 437
 //   utf8             prints characters of 2, 3 and 4 bytes that straddle the
 //                    1024-byte marks, pausing inside each character
 //   hang             prints its process id, then never exits
@@ -24,6 +25,11 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace
 {
@@ -74,6 +80,11 @@ void straddle()
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    // Bytes as given: no line ends made into CR LF.
+    _setmode(1, _O_BINARY);
+    _setmode(2, _O_BINARY);
+#endif
     const std::string mode = argc > 1 ? argv[1] : "";
     const std::string value = argc > 2 ? argv[2] : "";
     const std::string pid = "pid " + std::to_string(::getpid()) + "\n";
@@ -95,6 +106,8 @@ int main(int argc, char** argv)
         writeAll(1, "stdin gave " + std::to_string(total) + " bytes" +
                         (n < 0 ? ", then an error" : "") + "\n");
     } else if (mode == "nothing") {
+    } else if (mode == "console") {
+        writeAll(1, "\x81\x94\xE1\r\n");
     } else if (mode == "utf8") {
         straddle();
     } else if (mode == "hang") {

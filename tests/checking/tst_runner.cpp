@@ -10,7 +10,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #ifndef QUILLON_CHILD_HELPER
 #error "QUILLON_CHILD_HELPER must name the helper child"
@@ -35,6 +40,7 @@ QString alphabet(int count)
     return text;
 }
 
+#ifndef Q_OS_WIN
 // What the helper prints for "utf8": é, € and the G clef, each one cut by a
 // 1024-byte mark.
 QString straddlingText()
@@ -50,6 +56,7 @@ QString straddlingText()
     }
     return text + QLatin1Char('\n');
 }
+#endif
 
 int pidIn(const QString& output)
 {
@@ -57,6 +64,43 @@ int pidIn(const QString& output)
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
+#ifdef Q_OS_WIN
+bool processGone(int pid)
+{
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (!process)
+        return true;
+    const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
+// Puts a pipe holding some bytes where this process's standard input was.
+class FilledStdin
+{
+public:
+    FilledStdin()
+    {
+        HANDLE read = nullptr, write = nullptr;
+        QVERIFY(CreatePipe(&read, &write, nullptr, 0));
+        DWORD written = 0;
+        QVERIFY(WriteFile(write, "LEAK", 4, &written, nullptr) && written == 4);
+        CloseHandle(write);
+        SetStdHandle(STD_INPUT_HANDLE, read);
+        m_pipe = read;
+    }
+    ~FilledStdin()
+    {
+        SetStdHandle(STD_INPUT_HANDLE, m_saved);
+        if (m_pipe)
+            CloseHandle(m_pipe);
+    }
+
+private:
+    HANDLE m_saved = GetStdHandle(STD_INPUT_HANDLE);
+    HANDLE m_pipe = nullptr;
+};
+#else
 bool processGone(int pid)
 {
     return ::kill(pid, 0) == -1 && errno == ESRCH;
@@ -84,6 +128,7 @@ public:
 private:
     int m_saved = ::dup(0);
 };
+#endif
 
 } // namespace
 
@@ -115,8 +160,16 @@ private slots:
         QTest::newRow("both streams joined") << "both" << -1 << -1 << -1 << "out1\nerr\nout2\n";
         QTest::newRow("both printed, output taken") << "both" << -1 << 0 << -1 << "out1\nout2\n";
         QTest::newRow("both printed, error taken") << "both" << 0 << -1 << -1 << "err\n";
+#ifdef Q_OS_WIN
+        // The console's code page is 437, the system's 1252 (Wine's defaults).
+        QTest::newRow("console code page") << "console" << -1 << 0 << -1 << QString::fromUtf8("\u00FC\u00F6\u00DF\r\n");
+        QTest::newRow("system code page") << "console" << -1 << 0 << 0 << QString::fromUtf8("\u0081\u201D\u00E1\r\n");
+#else
+        // Console and system both speak UTF-8.
+        QTest::newRow("console code page") << "console" << -1 << 0 << -1 << QString::fromUtf8("\uFFFD\uFFFD\uFFFD\r\n");
         QTest::newRow("characters cut by reads") << "utf8" << -1 << 0 << -1 << straddlingText();
         QTest::newRow("characters cut, no conversion") << "utf8" << -1 << 0 << 0 << straddlingText();
+#endif
         QTest::newRow("ended by a signal") << "signal" << -1 << 0 << -1 << "going\n";
         // clang-format on
     }
@@ -326,7 +379,7 @@ private slots:
         for (int i = 0; i < 1000; ++i) {
             switch (i % 4) {
             case 0:
-                QCOMPARE(RunConsoleCommand(helper("bytes 10"), -1, 0, -1).size(), 10);
+                QCOMPARE(RunConsoleCommand(helper("bytes 10"), -1, 0, -1), alphabet(10));
                 break;
             case 1:
                 QCOMPARE(RunConsoleCommand(helper("both"), -1, -1, -1).size(), 14);

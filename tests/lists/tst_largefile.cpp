@@ -10,13 +10,31 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_WIN
+#include <psapi.h>
+#include <qt_windows.h>
+#else
 #include <malloc.h>
+#endif
 
 namespace
 {
 
 constexpr qint64 kFileBytes = 200ll * 1024 * 1024;
 
+#ifdef Q_OS_WIN
+double residentBytes()
+{
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(),
+                              reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                              sizeof counters))
+        return 0;
+    return double(counters.PrivateUsage);
+}
+#else
 double residentBytes()
 {
     malloc_trim(0);
@@ -25,6 +43,7 @@ double residentBytes()
         return 0;
     return statm.readAll().split(' ').value(1).toDouble() * 4096;
 }
+#endif
 
 QByteArray fileHash(const QString& path)
 {

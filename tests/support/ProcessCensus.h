@@ -4,10 +4,17 @@
 #include <QFile>
 #include <QList>
 #include <ctime>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#include <tlhelp32.h>
+#else
 #include <unistd.h>
+#endif
 
 // What this test process holds and uses: its children (live or zombie), its
-// open file descriptors, read from /proc, and the processor time it spent.
+// open file descriptors (on Windows: handles), and the processor time it
+// spent.
 namespace ProcessCensus
 {
 
@@ -15,6 +22,51 @@ struct Child {
     int pid;
     char state; // 'Z' for a zombie
 };
+
+#ifdef Q_OS_WIN
+
+// Windows keeps no zombies: a child's remains are the handles to it, which
+// openDescriptors() counts.
+inline QList<Child> children()
+{
+    QList<Child> found;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return found;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID == GetCurrentProcessId())
+            found.append({int(entry.th32ProcessID), 'R'});
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+inline qsizetype zombies()
+{
+    return 0;
+}
+
+inline qsizetype openDescriptors()
+{
+    DWORD count = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &count);
+    return qsizetype(count);
+}
+
+inline double cpuSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto seconds = [](const FILETIME& t) {
+        return double(quint64(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+#else
 
 inline QList<Child> children()
 {
@@ -59,5 +111,7 @@ inline double cpuSeconds()
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
+
+#endif
 
 } // namespace ProcessCensus

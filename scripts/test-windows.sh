@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Cross-builds Quillon, its tests and their helpers for Windows with
+# MinGW-w64 and the Qt in ../shared/windows, and runs the tests under Wine.
+# Everything goes to build-windows/: the unpacked Qt, a Linux build of the
+# icon tools, the Wine prefix (made once, then kept) and the Windows build.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh --windows || exit 1
+
+kit=$(realpath ../shared/windows) || { echo "no ../shared/windows beside the tree" >&2; exit 1; }
+out=$PWD/build-windows
+jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
+mkdir -p "$out"
+
+# The Qt for Windows, unpacked again whenever the tarball changes.
+if [ ! -f "$out/qt6-mingw/.unpacked" ] || [ "$kit/qt6.4.2-mingw64.tar.xz" -nt "$out/qt6-mingw/.unpacked" ]; then
+    echo "== unpacking Qt for Windows"
+    rm -rf "$out/qt6-mingw"
+    tar -xf "$kit/qt6.4.2-mingw64.tar.xz" -C "$out" && touch "$out/qt6-mingw/.unpacked" || exit 1
+fi
+
+# The icons and the sample pointer, drawn by the Linux tools.
+echo "== host tools"
+cmake -S . -B "$out/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DQUILLON_BUILD_TESTS=OFF -DQUILLON_BUILD_BENCH=OFF >/dev/null || exit 1
+cmake --build "$out/host" -j "$jobs" --target quillon_icons quillon_samples >/dev/null || exit 1
+
+# Wine makes its prefix on first use; doing it here keeps the first tests
+# from racing to make it.
+export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "== making the Wine prefix"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+fi
+
+start=$(date +%s)
+echo "== build-windows/app: configure and build"
+cmake -S . -B "$out/app" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$kit/mingw64-toolchain.cmake" \
+      -DCMAKE_PREFIX_PATH="$out/qt6-mingw" \
+      -DQUILLON_HOST_BUILD="$out/host" -DQUILLON_WINE_PREFIX="$WINEPREFIX" \
+      -DQUILLON_BUILD_BENCH="${QUILLON_WINDOWS_BENCH:-OFF}" >/dev/null || exit 1
+cmake --build "$out/app" -j "$jobs" || exit 1
+built=$(date +%s)
+
+echo "== build-windows/app: tests under Wine"
+(cd "$out/app" && ctest --output-on-failure -j "$jobs")
+status=$?
+done_at=$(date +%s)
+wineserver -k 2>/dev/null
+echo "== Windows build $((built - start)) s, tests $((done_at - built)) s"
+exit $status
