@@ -4,7 +4,23 @@
 #include "EventPump.h"
 #include "RuntimeError.h"
 
+#include <QStringDecoder>
 #include <exception>
+
+namespace
+{
+
+// The texts of the C++ library and of this program are ASCII or UTF-8; a
+// text that is not UTF-8 came from the system, in its own code page (which
+// on Windows is not UTF-8).
+QString exceptionText(const char* what)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(what);
+    return utf8.hasError() ? QString::fromLocal8Bit(what) : text;
+}
+
+} // namespace
 
 GuardedHandler::GuardedHandler(const QString& handlerName)
     : m_location(handlerLocation(handlerName))
@@ -29,7 +45,7 @@ bool GuardedHandler::run(int line, const std::function<void()>& statement)
     } catch (const std::bad_alloc&) {
         description = RuntimeError::outOfMemory().description();
     } catch (const std::exception& error) {
-        description = QString::fromLocal8Bit(error.what());
+        description = exceptionText(error.what());
     }
     if (!stopped())
         ShowApplicationError(m_location, description, line);

@@ -2,21 +2,75 @@
 
 #include <QSettings>
 #include <memory>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+
+// Straight through the registry functions, as the classic per-user
+// settings functions keep them: one string value per key, stored exactly
+// as given (QSettings would mark a text beginning with "@" as its own).
 
 namespace
 {
 
-// On Windows the values stay where the classic per-user application settings
-// functions keep them, so that values stored there before are kept.
-std::unique_ptr<QSettings> openStore(const QString& app, [[maybe_unused]] const QString& section)
+// The key of the section below HKEY_CURRENT_USER.
+std::wstring sectionKey(const QString& app, const QString& section)
 {
-#ifdef Q_OS_WIN
-    return std::make_unique<QSettings>(
-        QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\") + app,
-        QSettings::NativeFormat);
+    const QString root = settingsRegistryRoot().get().section(QLatin1Char('\\'), 1);
+    return (root + QLatin1Char('\\') + app + QLatin1Char('\\') + section).toStdWString();
+}
+
+} // namespace
+
+QString GetSetting(const QString& app, const QString& section, const QString& key,
+                   const QString& defaultValue)
+{
+    const std::wstring path = sectionKey(app, section);
+    const std::wstring name = key.toStdWString();
+    // Only text counts; an expandable text is taken as it is written.
+    const DWORD types = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, path.c_str(), name.c_str(), types, nullptr, nullptr,
+                     &size) != ERROR_SUCCESS)
+        return defaultValue;
+    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+    size = DWORD(data.size() * sizeof(wchar_t));
+    if (RegGetValueW(HKEY_CURRENT_USER, path.c_str(), name.c_str(), types, nullptr, data.data(),
+                     &size) != ERROR_SUCCESS)
+        return defaultValue;
+    return QString::fromWCharArray(data.c_str()); // up to the terminating NUL
+}
+
+void SaveSetting(const QString& app, const QString& section, const QString& key,
+                 const QString& value)
+{
+    const std::wstring path = sectionKey(app, section);
+    const std::wstring name = key.toStdWString();
+    const std::wstring data = value.toStdWString();
+    RegSetKeyValueW(HKEY_CURRENT_USER, path.c_str(), name.c_str(), REG_SZ, data.c_str(),
+                    DWORD((data.size() + 1) * sizeof(wchar_t)));
+}
+
+Overridable<QString>& settingsRegistryRoot()
+{
+    static Overridable<QString> root{kSettingsRegistryRoot};
+    return root;
+}
+
+QString settingsLocation(const QString& app)
+{
+    return QLatin1Char('\\') + settingsRegistryRoot().get() + QLatin1Char('\\') + app;
+}
+
 #else
+
+namespace
+{
+
+std::unique_ptr<QSettings> openStore(const QString& app, const QString& section)
+{
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, app, section);
-#endif
 }
 
 } // namespace
@@ -49,3 +103,5 @@ QString settingsLocation(const QString& app)
 {
     return openStore(app, kSettingsSection)->fileName();
 }
+
+#endif

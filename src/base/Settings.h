@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedOverride.h"
+
 #include <QString>
 
 // The per-user settings store: string values under application, section, key.
@@ -18,3 +20,11 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 
 // Where the values of `app` live (a file path, or a registry key on Windows).
 QString settingsLocation(const QString& app);
+
+#ifdef Q_OS_WIN
+// The registry key that holds every application's values, as the classic
+// per-user settings functions keep them; tests point it elsewhere.
+inline const QString kSettingsRegistryRoot =
+    QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings");
+Overridable<QString>& settingsRegistryRoot();
+#endif

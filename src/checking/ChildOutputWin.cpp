@@ -105,7 +105,7 @@ bool ChildOutput::readToEnd(QProcess&, const QDeadlineTimer& deadline, QByteArra
     closeHandle(d->write);
     closeHandle(d->writeErr);
     char buffer[65536];
-    for (;;) {
+    while (!deadline.hasExpired()) {
         OVERLAPPED pending{};
         pending.hEvent = d->readDone;
         ResetEvent(d->readDone);
@@ -125,4 +125,5 @@ bool ChildOutput::readToEnd(QProcess&, const QDeadlineTimer& deadline, QByteArra
             return true;
         bytes.append(buffer, count);
     }
+    return false;
 }

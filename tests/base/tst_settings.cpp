@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 namespace
 {
 
@@ -22,6 +26,11 @@ namespace
 int runChild(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+#ifdef Q_OS_WIN
+    // The registry root of the test that started us.
+    ScopedOverride<QString> root(settingsRegistryRoot(),
+                                 qEnvironmentVariable("QUILLON_TEST_SETTINGS_ROOT"));
+#endif
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args[2] == "get") {
         const QString value = GetSetting(kSettingsApp, kSettingsSection, args[3], "<absent>");
@@ -54,12 +63,42 @@ private:
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", m_store->path());
+#ifdef Q_OS_WIN
+        env.insert("QUILLON_TEST_SETTINGS_ROOT", m_store->registryRoot());
+#endif
         process.setProcessEnvironment(env);
         process.start(QCoreApplication::applicationFilePath(), QStringList{"--child"} + args);
         if (!process.waitForFinished(60000) || process.exitCode() != 0)
             return "<child failed>";
         return QString::fromUtf8(QByteArray::fromHex(process.readAllStandardOutput()));
     }
+
+#ifdef Q_OS_WIN
+    // The program's key under the test's registry root, below HKCU.
+    std::wstring registryKey() const
+    {
+        return (m_store->registryRoot().section('\\', 1) + "\\Tarnwick\\Quillon").toStdWString();
+    }
+
+    // The value as the system's own registry functions read it; only a
+    // string value counts.
+    QString storedValue(const QString& key) const
+    {
+        wchar_t data[16384];
+        DWORD size = sizeof data;
+        const LSTATUS status =
+            RegGetValueW(HKEY_CURRENT_USER, registryKey().c_str(), key.toStdWString().c_str(),
+                         RRF_RT_REG_SZ, nullptr, data, &size);
+        if (status != ERROR_SUCCESS)
+            return QStringLiteral("<no string value: %1>").arg(status);
+        return QString::fromWCharArray(data, int(size / sizeof(wchar_t)) - 1);
+    }
+#else
+    QString storedValue(const QString& key) const
+    {
+        return QSettings(storeFile(), QSettings::IniFormat).value("Quillon/" + key).toString();
+    }
+#endif
 
     void writeStoreFile(const QByteArray& contents)
     {
@@ -70,8 +109,14 @@ private:
     }
 
 private slots:
-    void init() { m_store = std::make_unique<TempSettings>(); }
-    void cleanup() { m_store.reset(); }
+    void init()
+    {
+        m_store = std::make_unique<TempSettings>();
+    }
+    void cleanup()
+    {
+        m_store.reset();
+    }
 
     void cleanStoreGivesDefaultsAndStaysEmpty()
     {
@@ -84,12 +129,19 @@ private slots:
 
     void storeLivesAtTheUsualPlace()
     {
+#ifdef Q_OS_WIN
+        QCOMPARE(kSettingsRegistryRoot,
+                 QString("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings"));
+        QCOMPARE(storeFile(), "\\" + m_store->registryRoot() + "\\Tarnwick");
+#else
         QCOMPARE(storeFile(), m_store->path() + "/Tarnwick/Quillon.conf");
-        // A second program that knows only the platform's settings folder
-        // writes the same file, under the section Quillon.
+#endif
+        // A second program that knows only the platform's settings place
+        // writes there, under the section Quillon, as text.
         QCOMPARE(child({"save", kWaitKey, QByteArray("7.5").toHex()}), QString());
-        QSettings raw(m_store->path() + "/Tarnwick/Quillon.conf", QSettings::IniFormat);
-        QCOMPARE(raw.value("Quillon/Wait").toString(), QString("7.5"));
+        QCOMPARE(child({"save", kShowAgainKey, QByteArray("0").toHex()}), QString());
+        QCOMPARE(storedValue(kWaitKey), QString("7.5"));
+        QCOMPARE(storedValue(kShowAgainKey), QString("0"));
         QCOMPARE(GetSetting(kSettingsApp, kSettingsSection, kWaitKey, "2"), QString("7.5"));
     }
 
@@ -111,8 +163,7 @@ private slots:
         SaveSetting(kSettingsApp, kSettingsSection, kWaitKey, "old");
         SaveSetting(kSettingsApp, kSettingsSection, kWaitKey, value);
         QCOMPARE(GetSetting(kSettingsApp, kSettingsSection, kWaitKey, "2"), value);
-        QSettings fresh(storeFile(), QSettings::IniFormat);
-        QCOMPARE(fresh.value("Quillon/Wait").toString(), value);
+        QCOMPARE(storedValue(kWaitKey), value);
         QCOMPARE(child({"get", kWaitKey}), value);
     }
 
@@ -124,6 +175,41 @@ private slots:
         QCOMPARE(child({"get", kWaitKey}), QString("<absent>"));
     }
 
+#ifdef Q_OS_WIN
+    // Values put in the registry by hand or by another program.
+    void registryContentsRead_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("wait");
+        auto text = [](const char* s) {
+            const QString value = QString::fromUtf8(s);
+            return QByteArray(reinterpret_cast<const char*>(value.utf16()), (value.size() + 1) * 2);
+        };
+        QTest::newRow("text") << "Quillon" << int(REG_SZ) << text("abc") << "abc";
+        QTest::newRow("text with a comma") << "Quillon" << int(REG_SZ) << text("1,5") << "1,5";
+        QTest::newRow("other section") << "Other" << int(REG_SZ) << text("9") << "2";
+        QTest::newRow("a number is not text")
+            << "Quillon" << int(REG_DWORD) << QByteArray("\x07\0\0\0", 4) << "2";
+        QTest::newRow("expandable text")
+            << "Quillon" << int(REG_EXPAND_SZ) << text("%TEMP%") << "%TEMP%";
+    }
+    void registryContentsRead()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, type);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, wait);
+        const std::wstring path =
+            (m_store->registryRoot().section('\\', 1) + "\\Tarnwick\\" + key).toStdWString();
+        QCOMPARE(RegSetKeyValueW(HKEY_CURRENT_USER, path.c_str(), L"Wait", DWORD(type),
+                                 data.constData(), DWORD(data.size())),
+                 ERROR_SUCCESS);
+        QCOMPARE(GetSetting(kSettingsApp, kSettingsSection, kWaitKey, "2"), wait);
+        QCOMPARE(GetSetting(kSettingsApp, kSettingsSection, kShowAgainKey, "0"), QString("0"));
+    }
+#else
     void fileContentsRead_data()
     {
         QTest::addColumn<QByteArray>("contents");
@@ -168,6 +254,7 @@ private slots:
             QSKIP("this user can read any file");
         QCOMPARE(GetSetting(kSettingsApp, kSettingsSection, kWaitKey, "2"), QString("2"));
     }
+#endif
 };
 
 int main(int argc, char** argv)

@@ -18,13 +18,6 @@ namespace
 const QString kLineEnd = QString(43, QLatin1Char('=')) + QStringLiteral("\r\n");
 
 // What the fake prints for one domain.
-QString fakeAnswer(const QString& domain, bool hasMx)
-{
-    return QStringLiteral("Server:\t\t127.0.0.1\nAddress:\t127.0.0.1#53\n\n") +
-           (hasMx ? QStringLiteral("%1\tmail exchanger = 10 mx.%1.\n\n").arg(domain)
-                  : QStringLiteral("*** Can't find %1: No answer\n\n").arg(domain));
-}
-
 struct RunnerCall {
     QString commandLine;
     QString program;
@@ -64,25 +57,45 @@ class LookupTest : public QObject
     // so that a domain which a shell got to see would show.
     void installTrap(const QString& binDir)
     {
+#ifdef Q_OS_WIN
+        QFile trap(binDir + QStringLiteral("/PWNED.cmd"));
+        QVERIFY(trap.open(QIODevice::WriteOnly));
+        trap.write("@echo x> \"" + QDir::toNativeSeparators(m_mark).toLocal8Bit() + "\"\r\n");
+#else
         QFile trap(binDir + QStringLiteral("/PWNED"));
         QVERIFY(trap.open(QIODevice::WriteOnly));
         trap.write("#!/bin/sh\ntouch '" + QFile::encodeName(m_mark) + "'\n");
+#endif
         trap.close();
         QVERIFY(trap.setPermissions(trap.permissions() | QFile::ExeOwner));
     }
 
 private slots:
-    void initTestCase() { m_mark = m_dir.filePath(QStringLiteral("trap-was-run")); }
+    void initTestCase()
+    {
+        m_mark = m_dir.filePath(QStringLiteral("trap-was-run"));
+    }
 
-    void cleanup() { QFile::remove(m_mark); }
+    void cleanup()
+    {
+        QFile::remove(m_mark);
+    }
 
     // The trap works: a shell given such a domain would run it.
     void trapFires()
     {
         FakeNslookup fake;
         installTrap(fake.binDir());
+#ifdef Q_OS_WIN
+        QProcess shell;
+        shell.setProgram(QStringLiteral("cmd.exe"));
+        shell.setNativeArguments(QStringLiteral("/c X.COM&PWNED"));
+        shell.start();
+        shell.waitForFinished();
+#else
         QProcess::execute(QStringLiteral("sh"),
                           {QStringLiteral("-c"), QStringLiteral("X.COM;PWNED")});
+#endif
         QVERIFY(QFile::exists(m_mark));
     }
 
@@ -128,13 +141,16 @@ private slots:
         const QList<QStringList> calls = fake.calls();
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls.first(), (QStringList{"-type=MX", domain}));
-        QCOMPARE(pane.text(), fakeAnswer(domain, false) + kLineEnd);
+        QCOMPARE(pane.text(), fakeNslookupOutput(domain, false) + kLineEnd);
         QVERIFY(!QFile::exists(m_mark));
         QVERIFY(!QFile::exists(QDir::current().filePath("PWNED")));
     }
 
     // The command line handed to the runner reads as it always has.
-    void commandLine_data() { domainIsOneArgument_data(); }
+    void commandLine_data()
+    {
+        domainIsOneArgument_data();
+    }
 
     void commandLine()
     {
@@ -157,7 +173,7 @@ private slots:
         StringConsolePane pane;
         QCOMPARE(CheckMailDomain(QStringLiteral("someone@"), pane), 0);
         QCOMPARE(fake.calls(), (QList<QStringList>{{"-type=MX"}}));
-        QCOMPARE(pane.text(), fakeAnswer(QString(), false) + kLineEnd);
+        QCOMPARE(pane.text(), fakeNslookupOutput(QString(), false) + kLineEnd);
 
         ScriptedRunner runner;
         CheckMailDomain(QStringLiteral("someone@"), pane);
@@ -248,9 +264,10 @@ private slots:
         QCOMPARE(CheckMailDomain(QStringLiteral("a@example.com"), pane), -1);
         QCOMPARE(CheckMailDomain(QStringLiteral("b@nowhere.test"), pane), 0);
 
-        const QString expected =
-            fakeAnswer("EXAMPLE.COM", true) + "===========================================\r\n" +
-            fakeAnswer("NOWHERE.TEST", false) + "===========================================\r\n";
+        const QString expected = fakeNslookupOutput("EXAMPLE.COM", true) +
+                                 "===========================================\r\n" +
+                                 fakeNslookupOutput("NOWHERE.TEST", false) +
+                                 "===========================================\r\n";
         QCOMPARE(pane.text(), expected);
     }
 

@@ -12,8 +12,9 @@
 #include <QTest>
 
 #ifdef Q_OS_WIN
-#include <psapi.h>
 #include <qt_windows.h>
+
+#include <psapi.h> // after windows.h, which it needs
 #else
 #include <malloc.h>
 #endif

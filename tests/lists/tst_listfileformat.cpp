@@ -49,10 +49,17 @@ void TestListFileFormat::splitsLinesAsTheFileFormatSays_data()
     QTest::newRow("empty file") << QByteArray() << QStringList{};
     QTest::newRow("only CR LF") << QByteArray("\r\n") << QStringList{""};
     QTest::newRow("only LF") << QByteArray("\n") << QStringList{"", ""};
+#ifdef Q_OS_WIN // three letters of the ANSI code page
+    QTest::newRow("byte-order mark stays in the first item")
+        << QByteArray("\xEF\xBB\xBF"
+                      "a\r\nb\r\n")
+        << QStringList{QStringLiteral("\u00EF\u00BB\u00BFa"), "b"};
+#else
     QTest::newRow("byte-order mark stays in the first item")
         << QByteArray("\xEF\xBB\xBF"
                       "a\r\nb\r\n")
         << QStringList{QStringLiteral("\uFEFFa"), "b"};
+#endif
     QTest::newRow("NUL bytes stay")
         << QByteArray("a\0b\r\n\0\r\n", 8) << QStringList{"a" + nul + "b", nul};
 #ifndef Q_OS_WIN // UTF-8 is the code page of list files here
@@ -63,6 +70,9 @@ void TestListFileFormat::splitsLinesAsTheFileFormatSays_data()
         << QByteArray("a\xFF\xC3(\xE2\x82\r\n\x80")
         << QStringList{"a" + escaped(0xFF) + escaped(0xC3) + "(" + escaped(0xE2) + escaped(0x82),
                        escaped(0x80)};
+#else // the ANSI code page, 1252 under Wine
+    QTest::newRow("ANSI letters") << QByteArray("j\xF6rg@m\xFCller.de\r\n\x80\r\n")
+                                  << QStringList{QStringLiteral("jörg@müller.de"), "€"};
 #endif
 }
 
@@ -92,18 +102,19 @@ void TestListFileFormat::splitsLinesAsTheFileFormatSays()
 
 void TestListFileFormat::bytesSurviveDecodeAndEncode_data()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows list files use the ANSI code page");
-#endif
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("ASCII") << QByteArray("someone@example.com");
     QTest::newRow("Latin-1 byte") << QByteArray("caf\xE9");
+#ifdef Q_OS_WIN
+    QTest::newRow("bytes code page 1252 leaves unassigned") << QByteArray("\x81\x8D\x8F\x90\x9D");
+#else
     QTest::newRow("overlong NUL") << QByteArray("\xC0\x80");
     QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80\xED\xB2\x80");
     QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80\xF5\x80");
     QTest::newRow("truncated at the end") << QByteArray("ok\xF0\x9F\x93");
     QTest::newRow("lone continuations") << QByteArray("\x80\xBF\x80");
     QTest::newRow("valid four bytes") << QByteArray("\xF0\x9F\x93\xA7");
+#endif
     QTest::newRow("every byte") << [] {
         QByteArray all;
         for (int b = 0; b < 256; ++b)
@@ -120,9 +131,6 @@ void TestListFileFormat::bytesSurviveDecodeAndEncode()
 
 void TestListFileFormat::randomBytesSurviveDecodeAndEncode()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows list files use the ANSI code page");
-#endif
     QRandomGenerator random(20131107);
     for (int round = 0; round < 5000; ++round) {
         QByteArray bytes(random.bounded(1, 24), Qt::Uninitialized);
@@ -134,11 +142,12 @@ void TestListFileFormat::randomBytesSurviveDecodeAndEncode()
 
 void TestListFileFormat::unwritableCharactersBecomeQuestionMarks_data()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows list files use the ANSI code page");
-#endif
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
+#ifdef Q_OS_WIN
+    // No look-alikes: "Ā" does not become "A".
+    QTest::newRow("letters 1252 lacks") << QStringLiteral("Ā✓€") << QByteArray("??\x80");
+#endif
     QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + "a" << QByteArray("?a");
     QTest::newRow("low surrogate that no byte decodes to")
         << QString(QChar(0xDC41)) << QByteArray("?");

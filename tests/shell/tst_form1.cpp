@@ -580,11 +580,15 @@ void TestForm1::handPointerFromTheProgramFolder()
         QVERIFY(fixture.dialogs.shown.isEmpty());
     }
     {
-        WindowFixture fixture; // names are case-sensitive here
+        WindowFixture fixture; // names are case-sensitive here, not on Windows
         writeFile(fixture.programDir.filePath("hand-m.cur"), cursorFileBytes());
         Form1 window;
         window.Form_Load();
+#ifdef Q_OS_WIN
+        QVERIFY(window.hasCustomPointer());
+#else
         QVERIFY(!window.hasCustomPointer());
+#endif
     }
 }
 

@@ -53,6 +53,8 @@ void TestHostileInput::hostileAddressesGoThroughAWholeRun()
         QVERIFY(call.size() <= 2);
         domains << call.value(1);
     }
+    // (Wine's command lines have no length limit: there it starts.)
+    domains.removeIf([](const QString& domain) { return domain.startsWith(QString(1000, 'X')); });
     QCOMPARE(domains.size(), addresses.size() - 1);
     QCOMPARE(domains.mid(4),
              QStringList({"X.TEST; TOUCH " + marker.toUpper(), "$(TOUCH " + marker.toUpper() + ")",
@@ -61,8 +63,12 @@ void TestHostileInput::hostileAddressesGoThroughAWholeRun()
     QVERIFY(window.console().text().endsWith(QString(43, '=') + "\r\n"));
 }
 
+// The store is a file here; the registry's counterpart is in tst_settings.
 void TestHostileInput::damagedSettingsStillStart_data()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the settings live in the registry");
+#endif
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("shownWait");
     static const char garbage[] = "\x00\xff[[[=\n==\x01garbage";

@@ -8,6 +8,13 @@
 namespace
 {
 
+// "zoë" as a list file holds it: in the ANSI code page on Windows, UTF-8 elsewhere.
+#ifdef Q_OS_WIN
+const QByteArray kZoe("zo\xeb");
+#else
+const QByteArray kZoe("zo\xc3\xab");
+#endif
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -41,7 +48,7 @@ void TestListJourneys::loadValidateSaveAndLoadBack()
     QTemporaryDir files;
     const QString first = files.filePath("first.txt"), second = files.filePath("second list");
     writeAll(first, "anna@good.test\r\n  padded@good.test\r\n\r\nbad@bad.test\r\n");
-    writeAll(second, "zo\xc3\xab@good.test\nno-at-sign\n");
+    writeAll(second, kZoe + "@good.test\nno-at-sign\n");
 
     // Two files in the dialog's order, one of them missing in between.
     f.dialogs.openResults << QStringList{first, files.filePath("missing.txt"), second};
@@ -62,9 +69,8 @@ void TestListJourneys::loadValidateSaveAndLoadBack()
     const QString valid = files.filePath("valid");
     f.dialogs.saveResults << valid;
     click(window, "PushButton6");
-    QCOMPARE(readAll(valid),
-             QByteArray("anna@good.test\r\n  padded@good.test\r\nzo\xc3\xab@good.test\r\n"
-                        "typed@good.test\r\n"));
+    QCOMPARE(readAll(valid), "anna@good.test\r\n  padded@good.test\r\n" + kZoe +
+                                 "@good.test\r\ntyped@good.test\r\n");
     // The invalid list over an existing file: asked first; No keeps it, Yes replaces it.
     const QString invalid = files.filePath("invalid.txt");
     writeAll(invalid, "keep me");

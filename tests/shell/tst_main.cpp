@@ -91,10 +91,15 @@ private slots:
         QTest::newRow("empty file") << "%1/empty.txt" << true;
         QTest::newRow("folder") << "%1/folder" << true;
         QTest::newRow("folder with slash") << "%1/folder/" << true;
+#ifdef Q_OS_WIN // names are case-blind; Windows shortcuts are plain files
+        QTest::newRow("other case") << "%1/FILE.TXT" << true;
+        QTest::newRow("Windows separators") << "%1\\file.txt" << true;
+#else
         QTest::newRow("link to a file") << "%1/link" << true;
         QTest::newRow("dangling link") << "%1/dangling" << false;
-        QTest::newRow("missing") << "%1/missing.txt" << false;
         QTest::newRow("other case") << "%1/FILE.TXT" << false;
+#endif
+        QTest::newRow("missing") << "%1/missing.txt" << false;
         QTest::newRow("inside a missing folder") << "%1/nowhere/file.txt" << false;
         QTest::newRow("file taken for a folder") << "%1/file.txt/x" << false;
         QTest::newRow("NUL after a real name")
@@ -208,9 +213,13 @@ private slots:
         QTest::newRow("empty x folder") << "x" << false << "";
         QTest::newRow("style sheet") << "file" << true << sheet;
         QTest::newRow("folder named o.cjs") << "folder" << false << "";
+#ifdef Q_OS_WIN
+        QTest::newRow("other case") << "upper" << true << "QWidget { color: red; }";
+#else
         QTest::newRow("other case") << "upper" << false << "";
         QTest::newRow("link to a sheet") << "link" << true << sheet;
         QTest::newRow("dangling link") << "dangling" << false << "";
+#endif
         QTest::newRow("empty sheet") << "empty" << true << "";
         QTest::newRow("not a sheet") << "garbage" << true << QString::fromLatin1("\x01\x02{{{", 5);
         QTest::newRow("unreadable sheet") << "unreadable" << true << "";

@@ -13,13 +13,6 @@ namespace
 
 const QString kSeparatorLine = QString(43, '=') + "\r\n";
 
-QString fakeOutput(const QString& domain, bool valid)
-{
-    return "Server:\t\t127.0.0.1\nAddress:\t127.0.0.1#53\n\n" +
-           (valid ? domain + "\tmail exchanger = 10 mx." + domain + ".\n\n"
-                  : "*** Can't find " + domain + ": No answer\n\n");
-}
-
 struct RunFixture : WindowFixture {
     FakeNslookup nslookup{QStringLiteral("GOOD.TEST")};
     Form1 window;
@@ -70,9 +63,9 @@ void TestValidationRun::threeAddressesInOrder()
     QCOMPARE(f.window.list2().items(), QStringList({"anna@good.test", "carl@Good.Test"}));
     QCOMPARE(f.window.list3().items(), QStringList({"bob@bad.test"}));
     QCOMPARE(f.window.list1().items(), addresses);
-    QCOMPARE(f.window.console().text(), fakeOutput("GOOD.TEST", true) + kSeparatorLine +
-                                            fakeOutput("BAD.TEST", false) + kSeparatorLine +
-                                            fakeOutput("GOOD.TEST", true) + kSeparatorLine);
+    QCOMPARE(f.window.console().text(), fakeNslookupOutput("GOOD.TEST", true) + kSeparatorLine +
+                                            fakeNslookupOutput("BAD.TEST", false) + kSeparatorLine +
+                                            fakeNslookupOutput("GOOD.TEST", true) + kSeparatorLine);
     QCOMPARE(f.dialogs.messages(), QStringList{"Done."});
     QCOMPARE(f.dialogs.shown.first().title, QStringLiteral("Quillon"));
     QCOMPARE(f.dialogs.shown.first().icon, Dialogs::Icon::None);

@@ -13,6 +13,10 @@
 #include <string>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 static bool hasMx(const std::string& domain)
 {
     if (domain.empty())
@@ -36,12 +40,26 @@ int main(int argc, char** argv)
             std::fclose(f);
         }
     }
-    const std::string domain = argc > 2 ? argv[argc - 1] : "";
+    std::string domain = argc > 2 ? argv[argc - 1] : "";
+#ifdef _WIN32
+    // Windows' own nslookup: its console code page, CR LF line ends (the C
+    // library's text mode), and this line on standard error.
+    const bool found = hasMx(domain);
+    CharToOemBuffA(domain.data(), domain.data(), DWORD(domain.size()));
+    std::fprintf(stderr, "Non-authoritative answer:\n");
+    std::printf("Server:  UnKnown\nAddress:  127.0.0.1\n\n");
+    if (found)
+        std::printf("%s\tMX preference = 10, mail exchanger = mx.%s\n", domain.c_str(),
+                    domain.c_str());
+    else
+        std::printf("*** UnKnown can't find %s: Non-existent domain\n", domain.c_str());
+#else
     std::printf("Server:\t\t127.0.0.1\nAddress:\t127.0.0.1#53\n\n");
     if (hasMx(domain))
         std::printf("%s\tmail exchanger = 10 mx.%s.\n\n", domain.c_str(), domain.c_str());
     else
         std::printf("*** Can't find %s: No answer\n\n", domain.c_str());
+#endif
     std::fflush(stdout);
     if (std::getenv("FAKE_NSLOOKUP_HANG"))
         for (;;)
