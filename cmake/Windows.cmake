@@ -39,6 +39,9 @@ set(QUILLON_TEST_ENV
     "WINEPREFIX=${QUILLON_WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml="
     "WINEQT_QPA_PLATFORM=offscreen" "WINEQT_FORCE_STDERR_LOGGING=1"
     "WINEQT_QPA_FONTDIR=${QUILLON_WINE_FONTS}")
+# Each test takes seconds under Wine; one that takes minutes has hung. The
+# runner's thousand runs are the exception (tests/checking).
+set(QUILLON_TEST_TIMEOUT 120)
 
 # Copies the Qt and MinGW DLLs and the plugins beside the programs, once
 # the program is built; the tests need QtTest besides.

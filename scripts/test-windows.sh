@@ -40,14 +40,23 @@ cmake -S . -B "$out/app" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$kit/mingw64-toolchain.cmake" \
       -DCMAKE_PREFIX_PATH="$out/qt6-mingw" \
       -DQUILLON_HOST_BUILD="$out/host" -DQUILLON_WINE_PREFIX="$WINEPREFIX" \
-      -DQUILLON_BUILD_BENCH="${QUILLON_WINDOWS_BENCH:-OFF}" >/dev/null || exit 1
+      -DQUILLON_WERROR=ON -DQUILLON_BUILD_BENCH="${QUILLON_WINDOWS_BENCH:-OFF}" >/dev/null || exit 1
 cmake --build "$out/app" -j "$jobs" || exit 1
 built=$(date +%s)
+
+# Wine's own services (services.exe, winedevice, ...) are started by the
+# first program that needs them and inherit its output; started by a test,
+# they would hold CTest's pipe open until Wine shuts down, and that test
+# would hang to its time-out. So they are started here, with no output,
+# and a program that waits keeps them alive through the whole run.
+wineserver -p </dev/null >/dev/null 2>&1
+wine "$out/app/bin/child_helper.exe" hang </dev/null >/dev/null 2>&1 &
+keeper=$!
+trap 'kill $keeper 2>/dev/null; wineserver -k 2>/dev/null' EXIT
 
 echo "== build-windows/app: tests under Wine"
 (cd "$out/app" && ctest --output-on-failure -j "$jobs")
 status=$?
 done_at=$(date +%s)
-wineserver -k 2>/dev/null
 echo "== Windows build $((built - start)) s, tests $((done_at - built)) s"
 exit $status

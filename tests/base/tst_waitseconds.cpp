@@ -115,11 +115,12 @@ private slots:
         qint64 firedAt = -1;
         QElapsedTimer clock;
         clock.start();
-        QTimer::singleShot(100, [&] { firedAt = clock.elapsed(); });
+        QTimer::singleShot(100, Qt::PreciseTimer, [&] { firedAt = clock.elapsed(); });
 
         WaitSeconds(0.6);
         QCOMPARE(receiver.events, 1);
-        QVERIFY2(firedAt >= 100, QByteArray::number(firedAt));
+        // Windows' timers and its clock can be a millisecond apart.
+        QVERIFY2(firedAt >= 99, QByteArray::number(firedAt));
         QVERIFY2(ticks >= 3, QByteArray::number(ticks));
         QVERIFY(clock.elapsed() >= 600); // events do not cut the wait short
     }
