@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Quillon and runs every test twice: in a normal build, then in a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer.
-# QUILLON_SKIP_SANITIZE=1 runs the normal build only.
+# build with AddressSanitizer and UndefinedBehaviorSanitizer; then the
+# Windows build under Wine (scripts/test-windows.sh).
+# QUILLON_SKIP_SANITIZE=1 leaves out the sanitizer build,
+# QUILLON_SKIP_WINDOWS=1 the Windows one.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh || exit 1
@@ -27,5 +29,8 @@ if [ "${QUILLON_SKIP_SANITIZE:-0}" != 1 ]; then
     fuzz=()
     command -v clang++ >/dev/null && fuzz=(-DCMAKE_CXX_COMPILER=clang++ -DQUILLON_FUZZ=ON)
     run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_BUILD_BENCH=OFF "${fuzz[@]}" || status=1
+fi
+if [ "${QUILLON_SKIP_WINDOWS:-0}" != 1 ]; then
+    scripts/test-windows.sh || status=1
 fi
 exit $status
