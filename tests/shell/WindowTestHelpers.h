@@ -9,6 +9,7 @@
 #include "shell/Form1.h"
 #include "shell/Main.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -32,7 +33,10 @@ struct WindowFixture {
     ScriptedDialogs dialogs;
     NoHomePage noHomePage;
     ScopedOverride<bool> live{EventPump::quittingState(), false};
-    ScopedOverride<QString> folder{programFolderOverride(), programDir.path()};
+    // On Windows the program's folder is given as Windows writes it, with
+    // "\", so the pointer, the skin and the splash are found through such paths.
+    ScopedOverride<QString> folder{programFolderOverride(),
+                                   QDir::toNativeSeparators(programDir.path())};
 
     static QString stored(const QString& key)
     {

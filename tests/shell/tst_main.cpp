@@ -253,8 +253,10 @@ private slots:
             if (QFile(skin).open(QIODevice::ReadOnly))
                 QSKIP("this user can read any file");
         }
-        const ScopedOverride<QString> inFolder(programFolderOverride(), folder.path());
-        QCOMPARE(skinFilePath(), skin);
+        // With "\" on Windows, as the program's folder is written there.
+        const ScopedOverride<QString> inFolder(programFolderOverride(),
+                                               QDir::toNativeSeparators(folder.path()));
+        QCOMPARE(QDir::fromNativeSeparators(skinFilePath()), skin);
 
         // The main window as designed: white everywhere.
         QWidget window;
