@@ -27,16 +27,13 @@ QMessageBox::Icon toQt(Dialogs::Icon icon)
     return QMessageBox::NoIcon;
 }
 
-// The file dialogs' filters. Outside Windows "*.*" matches only names with a
-// dot, so "All Files (*.*)" would hide a list saved as "valid". Each filter
+// The file dialogs' filters. In Qt's own dialog "*.*" matches only names
+// with a dot, on Windows too (only Windows' native dialog reads it as every
+// file), so "All Files (*.*)" would hide a list saved as "valid". Each filter
 // keeps the text the user sees and carries the patterns the dialog uses as a
 // last, hidden group, where "*.*" becomes "*".
 QString dialogFilters(const QStringList& filters, QFileDialog::Options& options)
 {
-#ifdef Q_OS_WIN
-    Q_UNUSED(options);
-    return filters.join(QStringLiteral(";;"));
-#else
     options |= QFileDialog::HideNameFilterDetails;
     QStringList withPatterns;
     for (const QString& filter : filters) {
@@ -53,7 +50,6 @@ QString dialogFilters(const QStringList& filters, QFileDialog::Options& options)
                             QLatin1Char(')');
     }
     return withPatterns.join(QStringLiteral(";;"));
-#endif
 }
 
 } // namespace
