@@ -3,14 +3,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 // What the benchmarks share: a clock and the process's resident memory.
 // Freed heap is handed back to the system first, so that what was released
 // is not counted.
 inline double residentMegabytes()
 {
+#ifdef __GLIBC__
     malloc_trim(0);
+#endif
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;

@@ -9,7 +9,9 @@
 #include "checking/mValidateEmail.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -23,6 +25,13 @@ namespace
 {
 
 constexpr int kRounds = 5;
+#ifdef QUILLON_START_LOOP
+constexpr const char* kLoopName = "C start loop   ";
+constexpr const char* kGoal = ""; // under Wine: a figure, no goal
+#else
+constexpr const char* kLoopName = "shell loop     ";
+constexpr const char* kGoal = " (goal <= 1.10)";
+#endif
 
 // Processor time this process itself has used, in seconds.
 double ownCpuSeconds()
@@ -55,9 +64,21 @@ Timing lookups(int count, const QStringList& domains, int expectedValid)
 }
 
 // Seconds for a shell loop that starts `nslookup -type=MX` as often, with the
-// same upper-cased domains, its output thrown away.
+// same upper-cased domains, its output thrown away. Windows has no shell to
+// loop in: a small C program starts the fake there.
 double shellLoop(int count, const QStringList& domains)
 {
+#ifdef QUILLON_START_LOOP
+    const QString fake = QFileInfo(QStringLiteral(QUILLON_FAKE_NSLOOKUP)).absoluteFilePath();
+    QStringList arguments{QString::number(count), QDir::toNativeSeparators(fake),
+                          QStringLiteral("-type=MX")};
+    for (const QString& domain : domains)
+        arguments << domain.toUpper();
+    QElapsedTimer clock;
+    clock.start();
+    QProcess::execute(QStringLiteral(QUILLON_START_LOOP), arguments);
+    return secondsSince(clock);
+#else
     const QString script =
         QStringLiteral("set -- %1; i=0; while [ $i -lt %2 ]; do "
                        "for d in \"$@\"; do [ $i -lt %2 ] || break; "
@@ -68,6 +89,7 @@ double shellLoop(int count, const QStringList& domains)
     clock.start();
     QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), script});
     return secondsSince(clock);
+#endif
 }
 
 // The best of a few alternating rounds of both, so that a busy moment of the
@@ -86,18 +108,25 @@ void compare(const char* what, int count, const QStringList& domains, int expect
     std::printf("%s, %d lookups (best of %d rounds):\n"
                 "  CheckMailDomain %.3f s (%.2f ms per address, of which %.2f ms processor time "
                 "in the program)\n"
-                "  shell loop      %.3f s (%.2f ms per start)\n"
-                "  ratio %.3f (goal <= 1.10)\n",
+                "  %s %.3f s (%.2f ms per start)\n"
+                "  ratio %.3f%s\n",
                 what, count, kRounds, program.seconds, program.seconds * 1e3 / count,
-                program.ownCpu * 1e3 / count, shell, shell * 1e3 / count, program.seconds / shell);
+                program.ownCpu * 1e3 / count, kLoopName, shell, shell * 1e3 / count,
+                program.seconds / shell, kGoal);
 }
 
 void fakeLookups()
 {
     QTemporaryDir bin;
-    QFile::link(QStringLiteral(QUILLON_FAKE_NSLOOKUP), bin.filePath(QStringLiteral("nslookup")));
     const QByteArray path = qgetenv("PATH");
+#ifdef Q_OS_WIN
+    QFile::copy(QStringLiteral(QUILLON_FAKE_NSLOOKUP),
+                bin.filePath(QStringLiteral("nslookup.exe")));
+    qputenv("PATH", QDir::toNativeSeparators(bin.path()).toLocal8Bit() + ';' + path);
+#else
+    QFile::link(QStringLiteral(QUILLON_FAKE_NSLOOKUP), bin.filePath(QStringLiteral("nslookup")));
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+#endif
     qputenv("FAKE_NSLOOKUP_MX", "MX.EXAMPLE");
     // Every second address has mail exchangers.
     compare("fake nslookup", 200, {QStringLiteral("mx.example"), QStringLiteral("none.example")},
