@@ -382,7 +382,7 @@ private slots:
                 QCOMPARE(RunConsoleCommand(helper("bytes 10"), -1, 0, -1), alphabet(10));
                 break;
             case 1:
-                QCOMPARE(RunConsoleCommand(helper("both"), -1, -1, -1).size(), 14);
+                QCOMPARE(RunConsoleCommand(helper("both"), -1, -1, -1), "out1\nerr\nout2\n");
                 break;
             case 2:
                 QCOMPARE(RunConsoleCommand(helper("stderr x"), 0, -1, 0), "x");
