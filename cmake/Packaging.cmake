@@ -5,7 +5,11 @@ set(QUILLON_APP_ID example.tarnwick.Quillon)
 set(QUILLON_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 # The samples are shipped, not enabled: the program reads them only from its
 # own folder, so they stay out of the binary's folder.
-set(QUILLON_SAMPLES_DESTINATION ${CMAKE_INSTALL_DATADIR}/quillon/samples)
+if(WIN32)
+    set(QUILLON_SAMPLES_DESTINATION samples)
+else()
+    set(QUILLON_SAMPLES_DESTINATION ${CMAKE_INSTALL_DATADIR}/quillon/samples)
+endif()
 
 # The sample hand pointer, drawn at build time (for Windows by the Linux
 # build, see Windows.cmake).
@@ -44,14 +48,18 @@ if(UNIX AND NOT APPLE)
 endif()
 
 if(WIN32)
-    # windeployqt copies the Qt libraries and plugins beside quillon.exe; a
-    # static Qt has nothing to copy.
-    qt_generate_deploy_app_script(TARGET quillon FILENAME_VARIABLE quillon_deploy_script
-        NO_UNSUPPORTED_PLATFORM_ERROR)
-    install(SCRIPT ${quillon_deploy_script})
+    # The Qt and MinGW DLLs and the plugins beside the installed quillon.exe,
+    # as many as it needs (the Qt for Windows has no windeployqt). The MinGW
+    # ones come with their symbols: stripped, libstdc++ is 2 MB, not 23.
+    install(CODE "
+        set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+        execute_process(COMMAND bash \"${QUILLON_DEPLOY_QT}\" \"\${dir}\" \"${QUILLON_QT_PREFIX}\"
+                        OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+        file(GLOB runtime \"\${dir}/lib*.dll\")
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \${runtime} COMMAND_ERROR_IS_FATAL ANY)")
 endif()
 
-# Packages: `cpack -G DEB` in the build folder.
+# Packages: `cpack` in the build folder; on Windows an installer and a ZIP.
 set(CPACK_PACKAGE_NAME quillon)
 set(CPACK_PACKAGE_VENDOR "Team Tarnwick")
 set(CPACK_PACKAGE_CONTACT "Team Tarnwick <support@tarnwick.example>")
@@ -73,7 +81,31 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "bind9-dnsutils, fonts-liberation, libqt6svg6")
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 if(WIN32)
-    set(CPACK_GENERATOR ZIP)
+    set(CPACK_GENERATOR NSIS ZIP)
+    set(CPACK_PACKAGE_FILE_NAME Quillon-${PROJECT_VERSION}-win64)
+    # One entry in Add/Remove Programs, whatever the version: a new one
+    # uninstalls the old first, so no old file stays behind.
+    set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Quillon)
+    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_NSIS_DISPLAY_NAME Quillon)
+    set(CPACK_NSIS_PACKAGE_NAME Quillon)
+    set(CPACK_NSIS_URL_INFO_ABOUT ${CPACK_PACKAGE_HOMEPAGE_URL})
+    set(CPACK_NSIS_MUI_ICON ${QUILLON_ICON_DIR}/quillon.ico)
+    set(CPACK_NSIS_MUI_UNIICON ${QUILLON_ICON_DIR}/quillon.ico)
+    set(CPACK_NSIS_INSTALLED_ICON_NAME quillon.exe)
+    # The Start-menu entry; it shows the icon inside quillon.exe.
+    set(CPACK_PACKAGE_EXECUTABLES quillon Quillon)
+    set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+    # A 64-bit installer and uninstaller, like the program: the registry
+    # view is the program's, and no 32-bit Windows layer is needed.
+    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+    # The uninstaller takes the vendor's key along once it is empty (the
+    # start-menu folder is found through the Uninstall key).
+    set(vendor_key "Software\\\\${CPACK_PACKAGE_VENDOR}")
+    set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+        "DeleteRegKey SHCTX \\\"${vendor_key}\\\\Quillon\\\"
+        DeleteRegKey /ifempty SHCTX \\\"${vendor_key}\\\"")
 else()
     set(CPACK_GENERATOR DEB)
 endif()
