@@ -23,6 +23,7 @@ windows_packages=(
     g++-mingw-w64-x86-64-posix
     wine wine64
     nsis
+    x11-utils                   # xev: the windows the Windows smoke test sees appear
 )
 [ "${1:-}" = --windows ] && packages+=("${windows_packages[@]}")
 

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The real window on Windows: the cross-built program under Wine with its
+# own platform on a virtual display, driven by xdotool like the Linux smoke
+# test. It runs the samples through the Windows fake nslookup, closes the
+# window, and checks the registry and that no console window showed while
+# nslookup ran.
+#   tst_smoke_windows.sh BIN_DIR FAKE_NSLOOKUP
+# Runs in the build's Wine prefix (WINEPREFIX).
+set -uo pipefail
+bindir=$1
+fake=$2
+for tool in wine Xvfb xdotool xev; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIPPED: $tool not installed (scripts/deps.sh --windows installs it)"
+        exit 77
+    fi
+done
+: "${WINEPREFIX:?the Wine prefix of the build}"
+. "$(dirname "$0")/../smoke/x_session.sh"
+
+key='HKCU\Software\VB and VBA Program Settings\Tarnwick\Quillon'
+SCRATCH=$(mktemp -d)
+QUILLON_PID=
+XEV_PID=
+wine_reg() {
+    wine reg "$@" </dev/null 2>/dev/null | tr -d '\r'
+}
+cleanup() {
+    [ -n "$XEV_PID" ] && kill "$XEV_PID" 2>/dev/null
+    wine_reg delete "$key" /f >/dev/null
+    end_session
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -s "$SCRATCH/quillon.log" ] && sed 's/^/quillon: /' "$SCRATCH/quillon.log"
+    exit 1
+}
+windows_path() {
+    echo "Z:${1//\//\\}"
+}
+
+start_display "$SCRATCH" || fail "Xvfb did not start: $(cat "$SCRATCH/xvfb.log")"
+# A program folder with nothing beside the program but its DLLs and plugins,
+# and the fake nslookup first on the Windows PATH.
+mkdir -p "$SCRATCH/program" "$SCRATCH/bin"
+cp "$bindir/quillon.exe" "$bindir"/*.dll "$SCRATCH/program/" &&
+    cp -r "$bindir/platforms" "$bindir/imageformats" "$bindir/styles" "$SCRATCH/program/" &&
+    cp "$fake" "$SCRATCH/bin/nslookup.exe" || fail "could not make the program folder"
+export WINEPATH
+WINEPATH=$(windows_path "$SCRATCH/bin")
+export WINEQT_QPA_PLATFORM=windows
+export FAKE_NSLOOKUP_MX=GMAIL.COM
+FAKE_NSLOOKUP_LOG=$(windows_path "$SCRATCH/lookups")
+export FAKE_NSLOOKUP_LOG
+wine_reg delete "$key" /f >/dev/null
+
+wine "$SCRATCH/program/quillon.exe" </dev/null >"$SCRATCH/quillon.log" 2>&1 &
+QUILLON_PID=$!
+WIN=$(wait_for_window) || fail "no window titled Quillon"
+size=$(client_size "$WIN")
+[ "$size" = "${QUILLON_WIDTH}x${QUILLON_HEIGHT}" ] ||
+    fail "the window is $size, not ${QUILLON_WIDTH}x${QUILLON_HEIGHT}: the clicks would miss"
+
+# Every window mapped on the display from here on; a console has one of its
+# own (class conhost.exe), the "Done." box another.
+xev -root -event substructure >"$SCRATCH/xev.log" 2>&1 &
+XEV_PID=$!
+sleep 0.3
+run_samples "$WIN" || fail "the run did not end in its box"
+kill "$XEV_PID"
+wait "$XEV_PID" 2>/dev/null
+XEV_PID=
+mapped=$(sed -n 's/.* window \(0x[0-9a-f]*\), override NO.*/\1/p' "$SCRATCH/xev.log" | sort -u)
+[ "$(echo "$mapped" | grep -c .)" -eq 1 ] ||
+    fail "windows shown during the run, where only the box was expected: $(for w in $mapped; do
+        echo "$w $(xprop -id "$w" WM_CLASS 2>/dev/null)"
+    done)"
+
+lookups=$(tr '\0' ' ' <"$SCRATCH/lookups" 2>/dev/null | tr -d '\r')
+expected=$'-type=MX NOWHERE \n-type=MX GMAIL.COM \n-type=MX GMAIL.COM '
+[ "$lookups" = "$expected" ] || fail "lookups: [$lookups]"
+
+# Alt+F4 is the close a Windows user gives; Wine turns it into the window's
+# own close request.
+xdotool windowfocus --sync "$WIN" key alt+F4
+for _ in $(seq 100); do
+    kill -0 "$QUILLON_PID" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$QUILLON_PID" 2>/dev/null && fail "still running 10 s after the close"
+wait "$QUILLON_PID"
+status=$?
+QUILLON_PID=
+[ "$status" -eq 0 ] || fail "ended with status $status"
+
+wait_value=$(wine_reg query "$key" /v Wait)
+echo "$wait_value" | grep -qE '^ +Wait +REG_SZ +0$' || fail "registry: $wait_value"
+echo "PASS: the Windows window, under Wine"
