@@ -29,19 +29,11 @@ run_samples "$WIN" || fail "the run did not end in its box"
 
 # Three samples, three lookups, each of the upper-cased domain.
 lookups=$(tr '\0' ' ' <"$SCRATCH/lookups" 2>/dev/null)
-expected=$'-type=MX NOWHERE \n-type=MX GMAIL.COM \n-type=MX GMAIL.COM '
-[ "$lookups" = "$expected" ] || fail "lookups: [$lookups]"
+[ "$lookups" = "$SAMPLE_LOOKUPS" ] || fail "lookups: [$lookups]"
 
 "$send_close" "$WIN" || fail "could not ask the window to close"
-for _ in $(seq 100); do
-    kill -0 "$QUILLON_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$QUILLON_PID" 2>/dev/null && fail "still running 10 s after the close"
-wait "$QUILLON_PID"
-status=$?
-QUILLON_PID=
-[ "$status" -eq 0 ] || fail "ended with status $status"
+wait_for_exit || fail "still running 10 s after the close"
+[ "$EXIT_STATUS" -eq 0 ] || fail "ended with status $EXIT_STATUS"
 
 conf=$XDG_CONFIG_HOME/Tarnwick/Quillon.conf
 [ -f "$conf" ] || fail "no settings file $conf"

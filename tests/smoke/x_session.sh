@@ -7,6 +7,9 @@
 
 QUILLON_WIDTH=536
 QUILLON_HEIGHT=658
+# What run_samples makes nslookup answer: three lookups, each of the
+# upper-cased domain, as the fake logs them (arguments ended by spaces).
+SAMPLE_LOOKUPS=$'-type=MX NOWHERE \n-type=MX GMAIL.COM \n-type=MX GMAIL.COM '
 
 # start_display DIR: a new Xvfb on a display number it picks itself.
 # Sets DISPLAY and XVFB_PID.
@@ -72,6 +75,19 @@ end_session() {
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$SCRATCH"
+}
+
+# wait_for_exit: after the close, waits up to 10 s for the program to end.
+# Fails if it runs on; else sets EXIT_STATUS and clears QUILLON_PID.
+wait_for_exit() {
+    for _ in $(seq 100); do
+        kill -0 "$QUILLON_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$QUILLON_PID" 2>/dev/null && return 1
+    wait "$QUILLON_PID"
+    EXIT_STATUS=$?
+    QUILLON_PID=
 }
 
 # The visible windows titled "Quillon": the main window, and its boxes.

@@ -7,13 +7,8 @@
 set -uo pipefail
 build=$1
 version=$2
-for tool in wine wineserver makensis cpack; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool not installed (scripts/deps.sh --windows installs it)"
-        exit 77
-    fi
-done
-: "${WINEPREFIX:?the Wine prefix of the build}"
+. "$(dirname "$0")/wine_tools.sh"
+require_tools wine wineserver makensis cpack
 drive_c=$WINEPREFIX/drive_c
 scratch=$(mktemp -d "$drive_c/quillon-installer.XXXXXX")
 pid=
@@ -40,9 +35,6 @@ wine_run() {
     local log=$1
     shift
     wine "$@" </dev/null >>"$scratch/$log.log" 2>&1
-}
-windows_path() {
-    echo "Z:${1//\//\\}"
 }
 
 # What an installer could leave behind: the files outside Windows' own

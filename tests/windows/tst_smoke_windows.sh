@@ -9,21 +9,18 @@
 set -uo pipefail
 bindir=$1
 fake=$2
-for tool in wine Xvfb xdotool xev; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool not installed (scripts/deps.sh --windows installs it)"
-        exit 77
-    fi
-done
-: "${WINEPREFIX:?the Wine prefix of the build}"
+. "$(dirname "$0")/wine_tools.sh"
+require_tools wine Xvfb xdotool xev
 . "$(dirname "$0")/../smoke/x_session.sh"
 
 key='HKCU\Software\VB and VBA Program Settings\Tarnwick\Quillon'
 SCRATCH=$(mktemp -d)
 QUILLON_PID=
 XEV_PID=
+# Through a file: Wine's services, if this starts them, keep its output open.
 wine_reg() {
-    wine reg "$@" </dev/null 2>/dev/null | tr -d '\r'
+    wine reg "$@" </dev/null >"$SCRATCH/reg.out" 2>/dev/null
+    tr -d '\r' <"$SCRATCH/reg.out"
 }
 cleanup() {
     [ -n "$XEV_PID" ] && kill "$XEV_PID" 2>/dev/null
@@ -36,9 +33,6 @@ fail() {
     echo "FAIL: $*"
     [ -s "$SCRATCH/quillon.log" ] && sed 's/^/quillon: /' "$SCRATCH/quillon.log"
     exit 1
-}
-windows_path() {
-    echo "Z:${1//\//\\}"
 }
 
 start_display "$SCRATCH" || fail "Xvfb did not start: $(cat "$SCRATCH/xvfb.log")"
@@ -79,21 +73,13 @@ mapped=$(sed -n 's/.* window \(0x[0-9a-f]*\), override NO.*/\1/p' "$SCRATCH/xev.
     done)"
 
 lookups=$(tr '\0' ' ' <"$SCRATCH/lookups" 2>/dev/null | tr -d '\r')
-expected=$'-type=MX NOWHERE \n-type=MX GMAIL.COM \n-type=MX GMAIL.COM '
-[ "$lookups" = "$expected" ] || fail "lookups: [$lookups]"
+[ "$lookups" = "$SAMPLE_LOOKUPS" ] || fail "lookups: [$lookups]"
 
 # Alt+F4 is the close a Windows user gives; Wine turns it into the window's
 # own close request.
 xdotool windowfocus --sync "$WIN" key alt+F4
-for _ in $(seq 100); do
-    kill -0 "$QUILLON_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$QUILLON_PID" 2>/dev/null && fail "still running 10 s after the close"
-wait "$QUILLON_PID"
-status=$?
-QUILLON_PID=
-[ "$status" -eq 0 ] || fail "ended with status $status"
+wait_for_exit || fail "still running 10 s after the close"
+[ "$EXIT_STATUS" -eq 0 ] || fail "ended with status $EXIT_STATUS"
 
 wait_value=$(wine_reg query "$key" /v Wait)
 echo "$wait_value" | grep -qE '^ +Wait +REG_SZ +0$' || fail "registry: $wait_value"
