@@ -5,7 +5,7 @@
 # window, and checks the registry and that no console window showed while
 # nslookup ran.
 #   tst_smoke_windows.sh BIN_DIR FAKE_NSLOOKUP
-# Runs in the build's Wine prefix (WINEPREFIX).
+# Runs in a copy of the build's Wine prefix (WINEPREFIX).
 set -uo pipefail
 bindir=$1
 fake=$2
@@ -24,7 +24,9 @@ wine_reg() {
 }
 cleanup() {
     [ -n "$XEV_PID" ] && kill "$XEV_PID" 2>/dev/null
-    wine_reg delete "$key" /f >/dev/null
+    [ -n "$QUILLON_PID" ] && kill "$QUILLON_PID" 2>/dev/null
+    # Only this test's own Wine session; the build's serves other tests.
+    [ "$WINEPREFIX" = "$SCRATCH/wine" ] && wineserver -k 2>/dev/null
     end_session
 }
 trap cleanup EXIT
@@ -36,6 +38,11 @@ fail() {
 }
 
 start_display "$SCRATCH" || fail "Xvfb did not start: $(cat "$SCRATCH/xvfb.log")"
+# A Wine prefix of its own, a copy of the build's: Wine's desktop is made by
+# the first program of a session, and in the build's, a test without a
+# display made it, where no window can be shown.
+cp -a "$WINEPREFIX" "$SCRATCH/wine" || fail "could not copy the Wine prefix"
+export WINEPREFIX=$SCRATCH/wine
 # A program folder with nothing beside the program but its DLLs and plugins,
 # and the fake nslookup first on the Windows PATH.
 mkdir -p "$SCRATCH/program" "$SCRATCH/bin"
