@@ -83,10 +83,10 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 if(WIN32)
     set(CPACK_GENERATOR NSIS ZIP)
     set(CPACK_PACKAGE_FILE_NAME Quillon-${PROJECT_VERSION}-win64)
-    # One entry in Add/Remove Programs, whatever the version: a new one
-    # uninstalls the old first, so no old file stays behind.
+    # One entry in Add/Remove Programs, whatever the version. (CPack's
+    # uninstall-before-install is left off: where the old folder is gone, its
+    # installer stops on a box that even a silent install shows.)
     set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Quillon)
-    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
     set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
     set(CPACK_NSIS_DISPLAY_NAME Quillon)
     set(CPACK_NSIS_PACKAGE_NAME Quillon)

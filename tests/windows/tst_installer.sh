@@ -12,8 +12,16 @@ require_tools wine wineserver makensis cpack
 drive_c=$WINEPREFIX/drive_c
 scratch=$(mktemp -d "$drive_c/quillon-installer.XXXXXX")
 pid=
+installed=
 cleanup() {
     [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    # What a failed run left in the build's prefix, so that the next starts
+    # from a clean one.
+    if [ -n "$installed" ]; then
+        wine_run cleanup reg delete "$key" /f
+        wine_run cleanup reg delete 'HKLM\Software\Team Tarnwick' /f
+        rm -rf "$menu"
+    fi
     rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -77,6 +85,9 @@ echo "packages built in $(($(date +%s) - start)) s"
 
 snapshot before
 target=$scratch/Program/Quillon
+menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillon"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillon'
+installed=yes
 wine_run install "$installer" /S "/D=$(windows_path "$target")" || fail "the installer failed"
 [ -f "$target/quillon.exe" ] || fail "no quillon.exe in $target"
 for f in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
@@ -84,7 +95,6 @@ for f in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dl
     [ -f "$target/$f" ] || fail "$f not installed"
 done
 
-menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillon"
 [ -f "$menu/Quillon.lnk" ] || fail "no Start-menu entry"
 grep -qaF "$(windows_path "$target")\\quillon.exe" "$menu/Quillon.lnk" ||
     fail "the Start-menu entry does not start the installed quillon.exe"
@@ -94,7 +104,6 @@ icon=$(sed -n 's/^Icon=//p' "$entry")
 [ -n "$icon" ] && compgen -G "$XDG_DATA_HOME/icons/hicolor/*/apps/$icon.png" >/dev/null ||
     fail "the Start-menu entry has no icon: $(cat "$entry")"
 
-key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillon'
 wine_run reg reg query "$key" /v UninstallString || fail "no uninstall key $key"
 (cd "$target" && find . -type f ! -name Uninstall.exe | sort) >"$scratch/installed.list"
 
@@ -112,6 +121,7 @@ diff "$scratch/before.files" "$scratch/after.files" >"$scratch/files.diff" ||
     fail "files changed: $(cat "$scratch/files.diff")"
 diff "$scratch/before.keys" "$scratch/after.keys" >"$scratch/keys.diff" ||
     fail "registry changed: $(cat "$scratch/keys.diff")"
+installed=
 
 # The ZIP: the same files, and the program runs from wherever it is unpacked.
 unpacked="$scratch/any folder"
