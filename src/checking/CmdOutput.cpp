@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
@@ -20,6 +21,9 @@ namespace
 // How long a child whose output has ended is given to exit before it is
 // left to finish on its own.
 constexpr int kExitGraceMs = 100;
+
+constexpr int kStartAttempts = 2;
+constexpr int kRetryPauseMs = 20;
 
 // The program as it will be started: found on PATH when it is a bare name.
 // Empty when there is nothing there that could be started. A start that
@@ -51,6 +55,22 @@ void leaveToFinish(std::unique_ptr<QProcess> child, const QDeadlineTimer& deadli
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     if (!deadline.isForever())
         QTimer::singleShot(msLeft(deadline), process, &QProcess::kill);
+}
+
+// Starts the child. A program that is there and may run can still fail to
+// start for a moment (the system short of processes or memory; under Wine,
+// now and then for no reason it gives), so one more try follows a failed
+// start before the address is given up as unreachable.
+bool startChild(QProcess& process, const QString& path, const QStringList& arguments)
+{
+    for (int attempt = 1;; ++attempt) {
+        process.start(path, arguments, QIODevice::ReadOnly);
+        if (process.waitForStarted(-1))
+            return true;
+        if (attempt == kStartAttempts)
+            return false;
+        QThread::msleep(kRetryPauseMs);
+    }
 }
 
 } // namespace
@@ -92,8 +112,7 @@ QString RunConsoleProgram(const QString& program, const QStringList& arguments, 
     auto process = std::make_unique<QProcess>();
     process->setStandardInputFile(QProcess::nullDevice());
     output.attach(*process);
-    process->start(path, arguments, QIODevice::ReadOnly);
-    if (!process->waitForStarted(-1))
+    if (!startChild(*process, path, arguments))
         return CmdOutput::kCreateFailed;
 
     const QDeadlineTimer deadline(CmdOutput::timeLimitMs().get());
