@@ -31,10 +31,11 @@ QMessageBox::Icon toQt(Dialogs::Icon icon)
 // with a dot, on Windows too (only Windows' native dialog reads it as every
 // file), so "All Files (*.*)" would hide a list saved as "valid". Each filter
 // keeps the text the user sees and carries the patterns the dialog uses as a
-// last, hidden group, where "*.*" becomes "*".
-QString dialogFilters(const QStringList& filters, QFileDialog::Options& options)
+// last group, hidden by kFilterOptions, where "*.*" becomes "*".
+constexpr auto kFilterOptions = QFileDialog::HideNameFilterDetails;
+
+QString dialogFilters(const QStringList& filters)
 {
-    options |= QFileDialog::HideNameFilterDetails;
     QStringList withPatterns;
     for (const QString& filter : filters) {
         const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
@@ -78,15 +79,13 @@ QString QtDialogs::input(const QString& prompt, const QString& title)
 
 QStringList QtDialogs::openFiles(const QString& title, const QStringList& filters)
 {
-    QFileDialog::Options options;
-    const QString shown = dialogFilters(filters, options);
-    return QFileDialog::getOpenFileNames(m_parent, title, QString(), shown, nullptr, options);
+    return QFileDialog::getOpenFileNames(m_parent, title, QString(), dialogFilters(filters),
+                                         nullptr, kFilterOptions);
 }
 
 QString QtDialogs::saveFile(const QString& title, const QStringList& filters)
 {
     // The command asks its own overwrite question.
-    QFileDialog::Options options = QFileDialog::DontConfirmOverwrite;
-    const QString shown = dialogFilters(filters, options);
-    return QFileDialog::getSaveFileName(m_parent, title, QString(), shown, nullptr, options);
+    return QFileDialog::getSaveFileName(m_parent, title, QString(), dialogFilters(filters), nullptr,
+                                        kFilterOptions | QFileDialog::DontConfirmOverwrite);
 }
