@@ -4,6 +4,7 @@
 #include "ConsoleView.h"
 #include "CursorFile.h"
 #include "Main.h"
+#include "PaintPacing.h"
 #include "Splash.h"
 #include "base/Dialogs.h"
 #include "base/EventPump.h"
@@ -282,6 +283,7 @@ void Form1::PushButton2_Click()
 
 void Form1::PushButton4_Click()
 {
+    const PaintPacing pacing(this);
     m_run->PushButton4_Click();
 }
 

@@ -3,6 +3,8 @@
 #include "WindowTestHelpers.h"
 #include "checking/CmdOutput.h"
 #include "lists/AddressList.h"
+#include "shell/AddressListView.h"
+#include "shell/PaintPacing.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -32,6 +34,22 @@ struct RunFixture : WindowFixture {
     }
 };
 
+// How often a widget was painted.
+class PaintLog : public QObject
+{
+public:
+    explicit PaintLog(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestValidationRun : public QObject
@@ -50,6 +68,7 @@ private slots:
     void closingTheWindowStopsTheRun();
     void lookupFailureIsReportedAndTheRunGoesOn();
     void missingNslookupMakesEverythingInvalid();
+    void paintsAtAnEvenPaceAndShowsTheLastResult();
 };
 
 void TestValidationRun::threeAddressesInOrder()
@@ -226,6 +245,36 @@ void TestValidationRun::missingNslookupMakesEverythingInvalid()
     QCOMPARE(f.window.list3().items(), QStringList{"a@good.test"});
     QCOMPARE(f.window.console().text(), CmdOutput::kCreateFailed + kSeparatorLine);
     QCOMPARE(f.dialogs.messages(), QStringList{"Done."});
+}
+
+void TestValidationRun::paintsAtAnEvenPaceAndShowsTheLastResult()
+{
+    RunFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QStringList addresses;
+    for (int i = 0; i < 60; ++i)
+        addresses << QStringLiteral("user%1@good.test").arg(i);
+    f.window.list1().appendBatch(addresses);
+    QWidget* valid = f.window.findChild<AddressListView*>("ListView2")->viewport();
+
+    PaintLog paints(valid);
+    int paintsBeforeLastResult = -1;
+    QObject::connect(&f.window.list2(), &QAbstractItemModel::rowsInserted, valid,
+                     [&] { paintsBeforeLastResult = paints.count; });
+    QElapsedTimer clock;
+    clock.start();
+    f.start();
+    const qint64 runMs = clock.elapsed();
+    const int paintsDuringRun = paints.count;
+
+    QCOMPARE(f.window.list2().Count(), 60);
+    // A lookup takes a few milliseconds; the lists are painted once per
+    // interval, not once per address.
+    QVERIFY2(paintsDuringRun <= runMs / PaintPacing::kIntervalMs + 3,
+             qPrintable(QStringLiteral("%1 paints in %2 ms").arg(paintsDuringRun).arg(runMs)));
+    // And the last address filed is on screen soon after.
+    QTRY_VERIFY_WITH_TIMEOUT(paints.count > paintsBeforeLastResult, 1000);
 }
 
 QTEST_MAIN(TestValidationRun)
