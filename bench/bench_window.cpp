@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -51,10 +53,51 @@ void startUp(const QString& programDir)
                 secondsSince(clock));
 }
 
+#ifdef QUILLON_FAKE_NSLOOKUP
+constexpr int kAddresses = 500;
+constexpr int kRounds = 3;
+
+// The same number of starts of the fake from a shell, for comparison.
+double shellLoop(int count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess::execute(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("i=0; while [ $i -lt %1 ]; do nslookup -type=MX VALID$((i%7)).EXAMPLE "
+                        ">/dev/null; i=$((i+1)); done")
+             .arg(count)});
+    return secondsSince(clock);
+}
+
+struct RunTimes {
+    double run = 0, lookups = 0;
+};
+
+RunTimes timeRun(Form1& window)
+{
+    // The lookups timed apart: what is left is the window's own share (the
+    // console pane, the list views, the event pass before each address).
+    RunTimes times;
+    const ScopedOverride<mValidateEmail::LookupRunner> timed(
+        mValidateEmail::lookupRunner(),
+        [&](const QString&, const QString& program, const QStringList& arguments) {
+            QElapsedTimer lookup;
+            lookup.start();
+            const QString output = RunConsoleProgram(program, arguments, -1, 0, -1);
+            times.lookups += secondsSince(lookup);
+            return output;
+        });
+    QElapsedTimer clock;
+    clock.start();
+    window.PushButton4_Click();
+    times.run = secondsSince(clock);
+    return times;
+}
+
 void wholeRun(const QString& programDir)
 {
-#ifdef QUILLON_FAKE_NSLOOKUP
-    const int count = 500;
     QTemporaryDir bin;
     QFile::link(QStringLiteral(QUILLON_FAKE_NSLOOKUP), bin.filePath(QStringLiteral("nslookup")));
     qputenv("PATH", bin.path().toLocal8Bit() + ':' + qgetenv("PATH"));
@@ -64,47 +107,38 @@ void wholeRun(const QString& programDir)
     window.Form_Load();
     window.waitBox().setText(QStringLiteral("0"));
     QStringList addresses;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < kAddresses; ++i)
         addresses << QStringLiteral("user%1@valid%2.example").arg(i).arg(i % 7);
     window.list1().appendBatch(addresses);
     window.show(); // so that every event pass paints, as for a user
     QCoreApplication::processEvents();
 
-    // The lookups timed apart: what is left is the window's own share (the
-    // console pane, the list views, the event pass before each address).
-    double inLookups = 0;
-    const ScopedOverride<mValidateEmail::LookupRunner> timed(
-        mValidateEmail::lookupRunner(),
-        [&](const QString&, const QString& program, const QStringList& arguments) {
-            QElapsedTimer lookup;
-            lookup.start();
-            const QString output = RunConsoleProgram(program, arguments, -1, 0, -1);
-            inLookups += secondsSince(lookup);
-            return output;
-        });
-    QElapsedTimer clock;
-    clock.start();
-    window.PushButton4_Click();
-    const double run = secondsSince(clock);
-
-    clock.start();
-    QProcess::execute(
-        QStringLiteral("sh"),
-        {QStringLiteral("-c"),
-         QStringLiteral("i=0; while [ $i -lt %1 ]; do nslookup -type=MX VALID$((i%7)).EXAMPLE "
-                        ">/dev/null; i=$((i+1)); done")
-             .arg(count)});
-    const double loop = secondsSince(clock);
-    std::printf("whole run of %d addresses, wait 0: %.3f s; shell loop starting the same fake %d "
-                "times: %.3f s; ratio %.2f (goal <= 1.10)\n",
-                count, run, count, loop, run / loop);
-    std::printf("  of the run: lookups %.3f s, the window's share %.3f s (%.2f ms per address)\n",
-                inLookups, run - inLookups, (run - inLookups) / count * 1e3);
-#else
-    Q_UNUSED(programDir);
-    std::printf("whole run: skipped (build with tests for the fake nslookup)\n");
-#endif
+    // The first starts of a program are slower (caches, the CPU's clock), so
+    // both sides are warmed up first and then timed in turn, a few times.
+    shellLoop(kAddresses / 5);
+    std::vector<double> ratios;
+    for (int round = 1; round <= kRounds; ++round) {
+        const double loop = shellLoop(kAddresses);
+        const RunTimes times = timeRun(window);
+        ratios.push_back(times.run / loop);
+        std::printf("round %d: whole run of %d addresses, wait 0: %.3f s; shell loop starting "
+                    "the same fake %d times: %.3f s; ratio %.2f\n",
+                    round, kAddresses, times.run, kAddresses, loop, ratios.back());
+        std::printf("  of the run: lookups %.3f s, the window's share %.3f s (%.2f ms per "
+                    "address)\n",
+                    times.lookups, times.run - times.lookups,
+                    (times.run - times.lookups) / kAddresses * 1e3);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("whole run against the shell loop: median ratio %.2f (goal <= 1.10)\n",
+                ratios[ratios.size() / 2]);
 }
+#else
+void wholeRun(const QString&)
+{
+    std::printf("whole run: skipped (build with tests for the fake nslookup)\n");
+}
+#endif
 
 } // namespace
 
