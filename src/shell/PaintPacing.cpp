@@ -22,9 +22,10 @@ PaintPacing::~PaintPacing()
                                     Qt::LowEventPriority);
 }
 
-bool PaintPacing::eventFilter(QObject* watched, QEvent* event)
+bool PaintPacing::eventFilter(QObject*, QEvent* event)
 {
-    if (watched != m_window || event->type() != QEvent::UpdateRequest)
+    // Installed on the window alone: every event here is the window's.
+    if (event->type() != QEvent::UpdateRequest)
         return false;
     if (m_held.isActive())
         return true; // one is on its way already

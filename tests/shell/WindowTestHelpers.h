@@ -44,6 +44,20 @@ struct WindowFixture {
     }
 };
 
+// A fresh start with the window loaded, a fake nslookup that finds mail
+// exchangers for `mxDomains`, and no wait between addresses.
+struct RunFixture : WindowFixture {
+    FakeNslookup nslookup;
+    Form1 window;
+
+    explicit RunFixture(const QString& mxDomains = QStringLiteral("GOOD.TEST"))
+        : nslookup(mxDomains)
+    {
+        window.Form_Load();
+        window.waitBox().setText(QStringLiteral("0"));
+    }
+};
+
 inline QPushButton* button(Form1& window, const char* name)
 {
     return window.findChild<QPushButton*>(QLatin1String(name));

@@ -40,11 +40,8 @@ private slots:
 
 void TestListJourneys::loadValidateSaveAndLoadBack()
 {
-    WindowFixture f;
-    FakeNslookup nslookup(QStringLiteral("GOOD.TEST"));
-    Form1 window;
-    window.Form_Load();
-    window.waitBox().setText("0");
+    RunFixture f;
+    Form1& window = f.window;
     QTemporaryDir files;
     const QString first = files.filePath("first.txt"), second = files.filePath("second list");
     writeAll(first, "anna@good.test\r\n  padded@good.test\r\n\r\nbad@bad.test\r\n");
@@ -96,11 +93,8 @@ void TestListJourneys::loadValidateSaveAndLoadBack()
 
 void TestListJourneys::samplesComeOutAsPromised()
 {
-    WindowFixture f;
-    FakeNslookup nslookup(QStringLiteral("GMAIL.COM"));
-    Form1 window;
-    window.Form_Load();
-    window.waitBox().setText("0");
+    RunFixture f(QStringLiteral("GMAIL.COM"));
+    Form1& window = f.window;
     click(window, "PushButton7");
     click(window, "PushButton7");
     QCOMPARE(window.list1().Count(), 6);

@@ -15,24 +15,18 @@ namespace
 
 const QString kSeparatorLine = QString(43, '=') + "\r\n";
 
-struct RunFixture : WindowFixture {
-    FakeNslookup nslookup{QStringLiteral("GOOD.TEST")};
-    Form1 window;
+void start(Form1& window)
+{
+    click(window, "PushButton4");
+}
 
-    RunFixture()
-    {
-        window.Form_Load();
-        window.waitBox().setText(QStringLiteral("0"));
-    }
-    void start() { click(window, "PushButton4"); }
-    QStringList lookedUp() const
-    {
-        QStringList domains;
-        for (const QStringList& call : nslookup.calls())
-            domains << call.join(' ');
-        return domains;
-    }
-};
+QStringList lookedUp(const FakeNslookup& nslookup)
+{
+    QStringList domains;
+    for (const QStringList& call : nslookup.calls())
+        domains << call.join(' ');
+    return domains;
+}
 
 // How often a widget was painted.
 class PaintLog : public QObject
@@ -76,8 +70,8 @@ void TestValidationRun::threeAddressesInOrder()
     RunFixture f;
     const QStringList addresses{"anna@good.test", "bob@bad.test", "carl@Good.Test"};
     f.window.list1().appendBatch(addresses);
-    f.start();
-    QCOMPARE(f.lookedUp(),
+    start(f.window);
+    QCOMPARE(lookedUp(f.nslookup),
              QStringList({"-type=MX GOOD.TEST", "-type=MX BAD.TEST", "-type=MX GOOD.TEST"}));
     QCOMPARE(f.window.list2().items(), QStringList({"anna@good.test", "carl@Good.Test"}));
     QCOMPARE(f.window.list3().items(), QStringList({"bob@bad.test"}));
@@ -95,9 +89,9 @@ void TestValidationRun::secondRunEmptiesTheResultsFirst()
 {
     RunFixture f;
     f.window.list1().appendBatch({"a@good.test", "b@bad.test"});
-    f.start();
+    start(f.window);
     const QString firstConsole = f.window.console().text();
-    f.start();
+    start(f.window);
     QCOMPARE(f.window.list2().items(), QStringList{"a@good.test"});
     QCOMPARE(f.window.list3().items(), QStringList{"b@bad.test"});
     QCOMPARE(f.window.console().text(), firstConsole + firstConsole);
@@ -110,7 +104,7 @@ void TestValidationRun::emptyListOnlySaysSo()
     f.window.list2().Append("kept@good.test");
     f.window.list3().Append("kept@bad.test");
     f.window.setPointer(PointerSetting::Custom);
-    f.start();
+    start(f.window);
     QCOMPARE(f.dialogs.messages(), QStringList{"No Email(s) added."});
     QCOMPARE(f.window.list2().Count(), 1);
     QCOMPARE(f.window.list3().Count(), 1);
@@ -122,7 +116,7 @@ void TestValidationRun::addressWithoutAtLeavesTheConsoleAlone()
 {
     RunFixture f;
     f.window.list1().appendBatch({"no-at-sign", "", "   "});
-    f.start();
+    start(f.window);
     QCOMPARE(f.window.list3().items(), QStringList({"no-at-sign", "", "   "}));
     QVERIFY(f.window.console().text().isEmpty());
     QVERIFY(f.nslookup.calls().isEmpty());
@@ -150,7 +144,7 @@ void TestValidationRun::waitsTheBoxsSecondsAfterEachAddress()
     f.window.waitBox().setText(wait);
     QElapsedTimer clock;
     clock.start();
-    f.start();
+    start(f.window);
     QVERIFY2(clock.elapsed() >= atLeastMs, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(clock.elapsed() <= atMostMs, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(f.dialogs.messages(), QStringList{"Done."});
@@ -162,7 +156,7 @@ void TestValidationRun::secondPressDuringARunIsIgnored()
     f.window.list1().appendBatch({"a@good.test", "b@bad.test", "c@good.test"});
     f.window.waitBox().setText("0.2");
     QTimer::singleShot(100, &f.window, [&] { click(f.window, "PushButton4"); });
-    f.start();
+    start(f.window);
     QCOMPARE(f.window.list2().items(), QStringList({"a@good.test", "c@good.test"}));
     QCOMPARE(f.window.list3().items(), QStringList{"b@bad.test"});
     QCOMPARE(f.nslookup.calls().size(), 3);
@@ -179,7 +173,7 @@ void TestValidationRun::removingItemsDuringARunEndsItAtTheNewEnd()
         f.window.list1().Clear();
         f.window.list1().appendBatch({"x@good.test", "y@bad.test"});
     });
-    f.start();
+    start(f.window);
     QCOMPARE(f.window.list2().items(), QStringList({"a@good.test"}));
     QCOMPARE(f.window.list3().items(), QStringList({"y@bad.test"}));
     QCOMPARE(f.dialogs.messages(), QStringList{"Done."}); // no error box, nothing tested twice
@@ -191,7 +185,7 @@ void TestValidationRun::itemsAddedDuringARunAreNotTested()
     f.window.list1().appendBatch({"a@good.test", "b@bad.test"});
     f.window.waitBox().setText("0.2");
     QTimer::singleShot(100, &f.window, [&] { f.window.list1().Append("late@good.test"); });
-    f.start();
+    start(f.window);
     QCOMPARE(f.nslookup.calls().size(), 2);
     QCOMPARE(f.window.list1().Count(), 3);
 }
@@ -207,7 +201,7 @@ void TestValidationRun::closingTheWindowStopsTheRun()
         sinceClose.start();
         f.window.close();
     });
-    f.start();
+    start(f.window);
     QVERIFY(sinceClose.isValid());
     QVERIFY(sinceClose.elapsed() < 300); // the 0.5 s wait did not run on
     QCOMPARE(f.nslookup.calls().size(), 1);
@@ -222,7 +216,7 @@ void TestValidationRun::lookupFailureIsReportedAndTheRunGoesOn()
     f.window.list1().appendBatch({"a@good.test", "b@bad.test"});
     // An overflowing wait value fails at line 120 for every address.
     f.window.waitBox().setText("1e999");
-    f.start();
+    start(f.window);
     const QStringList messages = f.dialogs.messages();
     QCOMPARE(messages.size(), 3);
     for (int i = 0; i < 2; ++i)
@@ -240,7 +234,7 @@ void TestValidationRun::missingNslookupMakesEverythingInvalid()
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", "/nonexistent");
     f.window.list1().appendBatch({"a@good.test"});
-    f.start();
+    start(f.window);
     qputenv("PATH", path);
     QCOMPARE(f.window.list3().items(), QStringList{"a@good.test"});
     QCOMPARE(f.window.console().text(), CmdOutput::kCreateFailed + kSeparatorLine);
@@ -264,7 +258,7 @@ void TestValidationRun::paintsAtAnEvenPaceAndShowsTheLastResult()
                      [&] { paintsBeforeLastResult = paints.count; });
     QElapsedTimer clock;
     clock.start();
-    f.start();
+    start(f.window);
     const qint64 runMs = clock.elapsed();
     const int paintsDuringRun = paints.count;
 
