@@ -44,15 +44,22 @@ cmake -S . -B "$out/app" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$out/app" -j "$jobs" || exit 1
 built=$(date +%s)
 
-# Wine's own services (services.exe, winedevice, ...) are started by the
-# first program that needs them and inherit its output; started by a test,
-# they would hold CTest's pipe open until Wine shuts down, and that test
-# would hang to its time-out. So they are started here, with no output,
-# and a program that waits keeps them alive through the whole run.
+# Wine's own services (services.exe, winedevice, ...) and its desktop
+# process are started by the first program that needs them. Started by a
+# test, a service inherits its output and holds CTest's pipe open until
+# Wine shuts down, and the desktop shows up as the test's own child (and
+# goes again when that test's last window does). So one program that keeps
+# a window starts them all here, with no output, and keeps them up
+# through the whole run; the tests start once the desktop is there.
 wineserver -p </dev/null >/dev/null 2>&1
-wine "$out/app/bin/child_helper.exe" hang </dev/null >/dev/null 2>&1 &
+wine "$out/app/bin/child_helper.exe" hold-desktop </dev/null >/dev/null 2>&1 &
 keeper=$!
 trap 'kill $keeper 2>/dev/null; wineserver -k 2>/dev/null' EXIT
+for _ in $(seq 60); do
+    pgrep -f 'explorer.exe /desktop' >/dev/null && pgrep -f 'services.exe' >/dev/null && break
+    sleep 1
+done
+pgrep -f 'explorer.exe /desktop' >/dev/null || { echo "Wine's desktop did not start" >&2; exit 1; }
 
 echo "== build-windows/app: tests under Wine"
 (cd "$out/app" && ctest --output-on-failure -j "$jobs")

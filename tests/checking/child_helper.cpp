@@ -10,6 +10,7 @@
 //   utf8             prints characters of 2, 3 and 4 bytes that straddle the
 //                    1024-byte marks, pausing inside each character
 //   hang             prints its process id, then never exits
+//   hold-desktop     (Windows) opens a message-only window, then never exits
 //   close-stdout S   prints its process id, closes its output, lives S more seconds
 //   flood MIB        prints MIB mebibytes
 //   stream           prints its process id, then lines without end
@@ -29,6 +30,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 namespace
@@ -114,6 +116,21 @@ int main(int argc, char** argv)
         writeAll(1, pid);
         for (;;)
             pause(1000);
+#ifdef _WIN32
+    } else if (mode == "hold-desktop") {
+        // Under Wine the first program with a window starts the desktop
+        // process as its own child, and the desktop closes again when its
+        // last window goes. Held by this program, it is up before any test
+        // and is nobody else's child. The window is message-only, as Qt's
+        // event loop makes (Wine without a display makes no other kind),
+        // and its messages are answered, so a broadcast never waits on it.
+        if (!CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                             nullptr))
+            return 3;
+        MSG message;
+        while (GetMessageA(&message, nullptr, 0, 0) > 0)
+            DispatchMessageA(&message);
+#endif
     } else if (mode == "close-stdout") {
         writeAll(1, pid);
         ::close(1);

@@ -25,10 +25,21 @@ struct Child {
 
 #ifdef Q_OS_WIN
 
+inline quint64 createdAt(HANDLE process)
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return 0;
+    return quint64(created.dwHighDateTime) << 32 | created.dwLowDateTime;
+}
+
 // Windows keeps no zombies: a child's remains are the handles to it, which
-// openDescriptors() counts.
+// openDescriptors() counts. Process ids are reused, so a process that names
+// ours as its parent but is older than we are belongs to an earlier holder
+// of our id.
 inline QList<Child> children()
 {
+    const quint64 born = createdAt(GetCurrentProcess());
     QList<Child> found;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
@@ -37,7 +48,13 @@ inline QList<Child> children()
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more;
          more = Process32NextW(snapshot, &entry)) {
-        if (entry.th32ParentProcessID == GetCurrentProcessId())
+        if (entry.th32ParentProcessID != GetCurrentProcessId())
+            continue;
+        HANDLE child = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        const quint64 childBorn = child ? createdAt(child) : born;
+        if (child)
+            CloseHandle(child);
+        if (childBorn >= born)
             found.append({int(entry.th32ProcessID), 'R'});
     }
     CloseHandle(snapshot);
