@@ -55,11 +55,19 @@ wineserver -p </dev/null >/dev/null 2>&1
 wine "$out/app/bin/child_helper.exe" hold-desktop </dev/null >/dev/null 2>&1 &
 keeper=$!
 trap 'kill $keeper 2>/dev/null; wineserver -k 2>/dev/null' EXIT
+# Is a Wine process of this prefix running whose command line has $1?
+running() {
+    local pid
+    for pid in $(pgrep -f "$1"); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    done
+    return 1
+}
 for _ in $(seq 60); do
-    pgrep -f 'explorer.exe /desktop' >/dev/null && pgrep -f 'services.exe' >/dev/null && break
+    running 'explorer.exe /desktop' && running 'services.exe' && break
     sleep 1
 done
-pgrep -f 'explorer.exe /desktop' >/dev/null || { echo "Wine's desktop did not start" >&2; exit 1; }
+running 'explorer.exe /desktop' || { echo "Wine's desktop did not start" >&2; exit 1; }
 
 echo "== build-windows/app: tests under Wine"
 (cd "$out/app" && ctest --output-on-failure -j "$jobs")
