@@ -25,12 +25,18 @@ struct Child {
 
 #ifdef Q_OS_WIN
 
+// A FILETIME as its count of 100 ns ticks.
+inline quint64 ticks(const FILETIME& t)
+{
+    return quint64(t.dwHighDateTime) << 32 | t.dwLowDateTime;
+}
+
 inline quint64 createdAt(HANDLE process)
 {
     FILETIME created, exited, kernel, user;
     if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
         return 0;
-    return quint64(created.dwHighDateTime) << 32 | created.dwLowDateTime;
+    return ticks(created);
 }
 
 // Windows keeps no zombies: a child's remains are the handles to it, which
@@ -77,10 +83,7 @@ inline double cpuSeconds()
 {
     FILETIME created, exited, kernel, user;
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto seconds = [](const FILETIME& t) {
-        return double(quint64(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
+    return double(ticks(kernel) + ticks(user)) / 1e7;
 }
 
 #else
