@@ -1,5 +1,6 @@
 #include "ConsoleStore.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -42,6 +43,24 @@ char32_t codePointAt(QStringView text, qsizetype i, int& units)
     }
     units = 1;
     return c.unicode();
+}
+
+// How many more bytes than units a sequence takes, counted at its lead byte.
+int surplusOf(char byte)
+{
+    const auto b = static_cast<unsigned char>(byte);
+    return b < 0xC0 ? 0 : b < 0xE0 ? 1 : 2;
+}
+
+int sequenceLength(char lead)
+{
+    const auto b = static_cast<unsigned char>(lead);
+    return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+}
+
+bool isContinuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
 // Reads what encodeOne wrote, a page at a time: a sequence may straddle two.
@@ -101,15 +120,21 @@ private:
 
 } // namespace
 
+ConsoleStore::ConsoleStore()
+{
+    m_blockSurplus.push_back(0);
+}
+
 void ConsoleStore::append(QStringView text)
 {
     // Encoded through a small buffer, so an append allocates nothing.
     char buffer[1024];
     std::size_t used = 0;
+    quint64 surplus = 0;
     for (qsizetype i = 0; i < text.size();) {
         if (used > sizeof buffer - 4) {
-            m_bytes.append(buffer, used);
-            used = 0;
+            store(buffer, used, surplus);
+            used = 0, surplus = 0;
         }
         const char16_t u = text[i].unicode();
         if (u < 0x80) {
@@ -120,10 +145,29 @@ void ConsoleStore::append(QStringView text)
             continue;
         }
         int units = 1;
-        used += encodeOne(codePointAt(text, i, units), buffer + used);
+        const int length = encodeOne(codePointAt(text, i, units), buffer + used);
+        used += length, surplus += length - units;
         i += units;
     }
-    m_bytes.append(buffer, used);
+    store(buffer, used, surplus);
+}
+
+void ConsoleStore::store(const char* bytes, std::size_t count, quint64 surplus)
+{
+    const quint64 start = m_bytes.size();
+    quint64 next = quint64(m_blockSurplus.size()) * kBlock;
+    if (next <= start + count) { // a checkpoint falls in this run: about once per kBlock
+        quint64 before = m_surplus;
+        for (std::size_t i = 0; i < count; ++i) {
+            before += surplusOf(bytes[i]);
+            if (start + i + 1 == next) {
+                m_blockSurplus.push_back(before);
+                next += kBlock;
+            }
+        }
+    }
+    m_surplus += surplus;
+    m_bytes.append(bytes, count);
 }
 
 QString ConsoleStore::text() const
@@ -148,27 +192,97 @@ QString ConsoleStore::line(qint64 index) const
     return decode(lineStart(index), lineEnd(index));
 }
 
-quint64 ConsoleStore::offsetOf(qint64 line, qsizetype column) const
+ConsoleStore::Place ConsoleStore::end() const
 {
-    line = std::clamp<qint64>(line, 0, lineCount() - 1);
+    const qint64 last = lineCount() - 1;
+    return {last, qsizetype(unitsBefore(m_bytes.size()) - unitsBefore(lineStart(last)))};
+}
+
+quint64 ConsoleStore::byteOf(Place place) const
+{
+    const qint64 line = std::clamp<qint64>(place.line, 0, lineCount() - 1);
     quint64 offset = lineStart(line);
     const quint64 end = lineEnd(line);
     // Counted over the bytes as stored: a pair appended in two halves is two
     // three-byte sequences there, not one of four.
-    for (qsizetype units = 0; units < column && offset < end;) {
-        const auto lead = static_cast<unsigned char>(m_bytes[offset]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    for (qsizetype units = 0; units < place.column && offset < end;) {
+        const int length = sequenceLength(m_bytes[offset]);
         units += length == 4 ? 2 : 1;
         offset += length;
     }
     return offset;
 }
 
-QString ConsoleStore::textBetween(qint64 fromLine, qsizetype fromColumn, qint64 toLine,
-                                  qsizetype toColumn) const
+QString ConsoleStore::textBetween(Place from, Place to) const
 {
-    const quint64 from = offsetOf(fromLine, fromColumn), to = offsetOf(toLine, toColumn);
-    return from < to ? decode(from, to) : decode(to, from);
+    if (to < from)
+        std::swap(from, to);
+    return decode(byteOf(from), byteOf(to));
+}
+
+qint64 ConsoleStore::unitsBefore(quint64 byte) const
+{
+    const quint64 block = byte / kBlock;
+    quint64 surplus = m_blockSurplus[block];
+    m_bytes.visit(block * kBlock, byte, [&](const char* bytes, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            surplus += surplusOf(bytes[i]);
+    });
+    return qint64(byte - surplus);
+}
+
+qint64 ConsoleStore::offsetOf(Place place) const
+{
+    return unitsBefore(byteOf(place));
+}
+
+qint64 ConsoleStore::lineOfByte(quint64 byte) const
+{
+    // The number of lines that start at or before the byte, but the first.
+    std::size_t low = 0, high = m_starts.size();
+    while (low < high) {
+        const std::size_t middle = (low + high) / 2;
+        if (m_starts[middle] <= byte)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return qint64(low);
+}
+
+ConsoleStore::Place ConsoleStore::placeOf(qint64 offset) const
+{
+    offset = std::clamp<qint64>(offset, 0, unitCount());
+    // The last checkpoint at or before the offset.
+    std::size_t low = 0, high = m_blockSurplus.size() - 1;
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (qint64(middle * kBlock - m_blockSurplus[middle]) <= offset)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    // From the first sequence that starts in its block, on to the offset; one
+    // that straddles the checkpoint starts a few bytes before it.
+    quint64 byte = low * kBlock;
+    while (byte < m_bytes.size() && isContinuation(m_bytes[byte]))
+        ++byte;
+    qint64 units = qint64(byte - m_blockSurplus[low]);
+    if (units > offset) {
+        while (isContinuation(m_bytes[--byte])) {
+        }
+    } else {
+        while (units < offset && byte < m_bytes.size()) {
+            const int length = sequenceLength(m_bytes[byte]);
+            units += length == 4 ? 2 : 1;
+            if (units > offset)
+                break; // inside a pair: before it
+            byte += length;
+        }
+    }
+    const qint64 line = lineOfByte(byte);
+    const quint64 at = qMin(byte, lineEnd(line));
+    return {line, qsizetype(unitsBefore(at) - unitsBefore(lineStart(line)))};
 }
 
 QString ConsoleStore::decode(quint64 from, quint64 to) const

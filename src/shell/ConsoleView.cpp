@@ -1,12 +1,18 @@
 #include "ConsoleView.h"
 
+#include "ConsoleAccessible.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QtMath>
 
 #include <algorithm>
@@ -17,10 +23,23 @@ namespace
 
 constexpr int kMargin = 4;     // around the text, as in the text edit it replaced
 constexpr qreal kTabStop = 80; // the text edit's tab distance
-// A longer line shows cut, ending in an ellipsis; the text keeps it whole.
-constexpr qsizetype kShownPerLine = 200000;
-// Laid-out lines kept, counted in characters: a screenful many times over.
-constexpr int kLayoutCache = 1000000;
+// A longer line shows cut, ending in an ellipsis; the text keeps it whole. Text
+// layout measures in 26.6 fixed point, which overflows past about 30 million
+// pixels.
+constexpr qsizetype kShownPerLine = 1000000;
+// Laid-out lines kept, counted in characters: a screenful many times over,
+// and room for the longest line shown.
+constexpr int kLayoutCache = 2 * kShownPerLine;
+// A drag held outside the pane scrolls every kDragTickMs, by one line when the
+// pointer is just outside and quadratically more the further it is.
+constexpr int kDragTickMs = 40;
+constexpr int kDragStepPixels = 20;
+
+#ifdef Q_OS_WIN
+const QString kLineEnd = QStringLiteral("\r\n");
+#else
+const QString kLineEnd = QStringLiteral("\n");
+#endif
 
 // What a character shows as: control characters and line separators as their
 // symbols, so that none can break, hide or reorder a line.
@@ -48,10 +67,17 @@ void setMaximum(QScrollBar* bar, int maximum)
     bar->setRange(0, maximum);
 }
 
+int dragSteps(int outside)
+{
+    const int far = outside / kDragStepPixels + 1;
+    return far * far;
+}
+
 } // namespace
 
 ConsoleView::ConsoleView(QWidget* parent) : QAbstractScrollArea(parent), m_layouts(kLayoutCache)
 {
+    installConsoleAccessible();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
@@ -62,14 +88,40 @@ ConsoleView::ConsoleView(QWidget* parent) : QAbstractScrollArea(parent), m_layou
 
 ConsoleView::~ConsoleView() = default;
 
+Overridable<std::function<void(const QString&)>>& ConsoleView::primarySelection()
+{
+    static Overridable<std::function<void(const QString&)>> selection([](const QString& text) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection())
+            clipboard->setText(text, QClipboard::Selection);
+    });
+    return selection;
+}
+
+Overridable<std::function<void(QWidget*, const QString&)>>& ConsoleView::dragOut()
+{
+    static Overridable<std::function<void(QWidget*, const QString&)>> drag(
+        [](QWidget* source, const QString& text) {
+            auto* drag = new QDrag(source);
+            auto* data = new QMimeData;
+            data->setText(text);
+            drag->setMimeData(data);
+            drag->exec(Qt::CopyAction);
+        });
+    return drag;
+}
+
 void ConsoleView::appendText(const QString& text)
 {
     if (text.isEmpty())
         return;
     const qint64 open = m_store.lineCount() - 1; // the line this text continues
+    // A caret at the end, with nothing selected, stays at the end.
+    const bool atEnd = m_anchor == m_caret && m_caret == m_store.end();
     m_layouts.remove(open);
     m_store.append(text);
-    measure(text);
+    if (atEnd)
+        m_anchor = m_caret = m_store.end();
     // The view catches up a few times a second rather than after every
     // lookup: repainting the pane and its scroll bars in every event pass of
     // a run would cost more than the lookups' own work in the window.
@@ -87,34 +139,22 @@ void ConsoleView::refresh()
     updateScrollBars();
     if (verticalScrollBar()->value() + linesInView() >= m_changedFrom)
         viewport()->update();
+    // Screen readers hear of new text once per refresh, not once per append.
+    const qint64 count = m_store.unitCount();
+    if (m_announced < count && m_announced < INT_MAX) {
+        const QString added =
+            m_store.textBetween(m_store.placeOf(m_announced), m_store.placeOf(count));
+        QAccessibleTextInsertEvent event(this, int(m_announced), added);
+        consoleAccessibleUpdates().get()(&event);
+    }
+    m_announced = count;
 }
 
 void ConsoleView::measureFont()
 {
-    const QFontMetricsF metrics(font());
-    for (int c = 0; c < 256; ++c)
-        m_advance[c] = float(metrics.horizontalAdvance(QString(shown(QChar(c)))));
-    m_wideAdvance = float(metrics.maxWidth());
-    m_lineHeight = qMax(1, qCeil(metrics.lineSpacing()));
+    m_lineHeight = qMax(1, qCeil(QFontMetricsF(font()).lineSpacing()));
     m_layouts.clear();
-}
-
-void ConsoleView::measure(QStringView text)
-{
-    qreal width = m_lineWidth;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\n') {
-            m_widest = qMax(m_widest, width);
-            width = 0;
-        } else if (u == u'\t') {
-            width = (qFloor(width / kTabStop) + 1) * kTabStop;
-        } else {
-            width += u < 256 ? m_advance[u] : m_wideAdvance;
-        }
-    }
-    m_lineWidth = width;
-    m_widest = qMax(m_widest, width);
+    m_widest = 0;
 }
 
 int ConsoleView::linesInView() const
@@ -127,18 +167,26 @@ void ConsoleView::updateScrollBars()
     // A view at the end follows the text; one scrolled back stays where it is.
     QScrollBar* vertical = verticalScrollBar();
     const bool following = vertical->value() == vertical->maximum();
-    const int page = linesInView();
-    setMaximum(vertical, int(std::clamp<qint64>(m_store.lineCount() - page, 0, INT_MAX)));
-    vertical->setPageStep(page);
+    // At the end, as many of the last lines as fit, at their own heights.
+    const int room = viewport()->height() - kMargin;
+    qint64 fit = 0;
+    for (int used = 0; fit < m_store.lineCount(); ++fit) {
+        used += rowHeight(m_store.lineCount() - 1 - fit);
+        if (used > room)
+            break;
+    }
+    setMaximum(vertical,
+               int(std::clamp<qint64>(m_store.lineCount() - qMax<qint64>(fit, 1), 0, INT_MAX)));
+    vertical->setPageStep(linesInView());
     if (following)
         vertical->setValue(vertical->maximum());
 
     QScrollBar* horizontal = horizontalScrollBar();
     const int width = viewport()->width();
-    setMaximum(horizontal,
-               qMax(0, qCeil(qMin<qreal>(m_widest, INT_MAX / 2)) + 2 * kMargin - width));
+    setMaximum(horizontal, qMax(0, qCeil(m_widest) + 2 * kMargin - width));
     horizontal->setPageStep(width);
-    horizontal->setSingleStep(qMax(1, qCeil(m_advance[u'x'] * 2)));
+    horizontal->setSingleStep(qMax(1, qCeil(QFontMetricsF(font()).averageCharWidth() * 2)));
+    m_widthGrew = false;
 }
 
 QTextLayout* ConsoleView::layoutOf(qint64 line)
@@ -160,39 +208,63 @@ QTextLayout* ConsoleView::layoutOf(qint64 line)
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     layout->beginLayout();
-    layout->createLine();
+    // The row fits the tallest font the line falls back to, leading included,
+    // as a text box's does.
+    layout->createLine().setLeadingIncluded(true);
     layout->endLayout();
+    const qreal width = layout->lineAt(0).naturalTextWidth();
+    if (width > m_widest) {
+        m_widest = width;
+        m_widthGrew = true;
+    }
     m_layouts.insert(line, layout, int(text.size()) + 64);
     return layout;
+}
+
+int ConsoleView::rowHeight(qint64 line)
+{
+    return qMax(1, qCeil(layoutOf(line)->lineAt(0).height()));
 }
 
 void ConsoleView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    const qint64 first = verticalScrollBar()->value();
-    const qint64 last =
-        qMin(m_store.lineCount() - 1, first + viewport()->height() / m_lineHeight + 1);
     const qreal left = kMargin - horizontalScrollBar()->value();
     const auto [from, to] = std::minmax(m_anchor, m_caret);
     QTextCharFormat selected;
     selected.setBackground(palette().highlight());
     selected.setForeground(palette().highlightedText());
     painter.setPen(palette().color(QPalette::Text));
-    for (qint64 line = first; line <= last; ++line) {
-        const QPointF at(left, kMargin + qreal(line - first) * m_lineHeight);
+    const int bottom = viewport()->height();
+    int y = kMargin;
+    for (qint64 line = verticalScrollBar()->value(); line < m_store.lineCount() && y < bottom;
+         ++line) {
         QTextLayout* layout = layoutOf(line);
+        const int height = rowHeight(line);
+        const QPointF at(left, y);
         QList<QTextLayout::FormatRange> marks;
         if (from != to && line >= from.line && line <= to.line) {
             const qsizetype start = line == from.line ? from.column : 0;
             const qsizetype end = line == to.line ? to.column : layout->text().size();
             marks.append({int(start), int(end - start), selected});
             if (line < to.line) // the line end is selected too
-                painter.fillRect(QRectF(at.x() + layout->lineAt(0).naturalTextWidth(), at.y(),
-                                        m_advance[u' '], m_lineHeight),
+                painter.fillRect(QRectF(at.x() + layout->lineAt(0).naturalTextWidth(), y,
+                                        QFontMetricsF(font()).averageCharWidth(), height),
                                  palette().highlight());
         }
         layout->draw(&painter, at, marks);
+        if (hasFocus() && line == m_caret.line)
+            layout->drawCursor(&painter, at, int(qMin(m_caret.column, layout->text().size())));
+        y += height;
     }
+    if (hasFocus()) { // the focus frame, inside the margin
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+    }
+    // Lines seen for the first time may be wider than any before.
+    if (m_widthGrew)
+        QMetaObject::invokeMethod(this, &ConsoleView::updateScrollBars, Qt::QueuedConnection);
 }
 
 void ConsoleView::resizeEvent(QResizeEvent* event)
@@ -207,35 +279,129 @@ void ConsoleView::changeEvent(QEvent* event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         measureFont();
-        m_widest = m_lineWidth = 0;
-        measure(m_store.text());
         updateScrollBars();
         viewport()->update();
     }
 }
 
-ConsoleView::Place ConsoleView::placeAt(QPoint point)
+void ConsoleView::focusInEvent(QFocusEvent* event)
 {
-    const qint64 row = qFloor(qreal(point.y() - kMargin) / m_lineHeight);
-    const qint64 line =
-        std::clamp<qint64>(verticalScrollBar()->value() + row, 0, m_store.lineCount() - 1);
-    const qreal x = point.x() - kMargin + horizontalScrollBar()->value();
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void ConsoleView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+ConsoleView::Place ConsoleView::placeOnLine(qint64 line, qreal x)
+{
     const int column = layoutOf(line)->lineAt(0).xToCursor(x);
     return {line, qMin<qsizetype>(column, kShownPerLine)};
 }
 
+ConsoleView::Place ConsoleView::placeAt(QPoint point)
+{
+    qint64 line = verticalScrollBar()->value();
+    if (point.y() < kMargin) {
+        line -= 1 + (kMargin - point.y()) / m_lineHeight;
+    } else {
+        for (int y = kMargin + rowHeight(line); y <= point.y() && line + 1 < m_store.lineCount();
+             y += rowHeight(line))
+            ++line;
+    }
+    line = std::clamp<qint64>(line, 0, m_store.lineCount() - 1);
+    return placeOnLine(line, point.x() - kMargin + horizontalScrollBar()->value());
+}
+
+QRect ConsoleView::rectOf(Place place)
+{
+    const qint64 first = verticalScrollBar()->value();
+    int y = kMargin;
+    for (qint64 line = first; line < place.line; ++line)
+        y += rowHeight(line);
+    for (qint64 line = first; line > place.line; --line)
+        y -= rowHeight(line - 1);
+    const QTextLine row = layoutOf(place.line)->lineAt(0);
+    const int column = int(qMin<qsizetype>(place.column, row.textLength()));
+    const qreal x = row.cursorToX(column), next = row.cursorToX(column + 1);
+    const int left = kMargin - horizontalScrollBar()->value();
+    return {left + qFloor(x), y, qMax(1, qCeil(next - x)), rowHeight(place.line)};
+}
+
+void ConsoleView::ensureVisible(Place place)
+{
+    QScrollBar* vertical = verticalScrollBar();
+    if (place.line < vertical->value()) {
+        vertical->setValue(int(qMin<qint64>(place.line, INT_MAX)));
+    } else {
+        // Scrolled on until the line's row ends inside the pane.
+        const int room = viewport()->height() - kMargin;
+        qint64 top = place.line;
+        for (int used = rowHeight(top); top > vertical->value(); --top) {
+            used += rowHeight(top - 1);
+            if (used > room)
+                break;
+        }
+        if (top > vertical->value()) {
+            updateScrollBars();
+            vertical->setValue(int(qMin<qint64>(top, INT_MAX)));
+        }
+    }
+    QScrollBar* horizontal = horizontalScrollBar();
+    const QTextLine row = layoutOf(place.line)->lineAt(0);
+    const int x = qCeil(row.cursorToX(int(qMin<qsizetype>(place.column, row.textLength()))));
+    updateScrollBars();
+    const int width = viewport()->width() - 2 * kMargin;
+    if (x < horizontal->value())
+        horizontal->setValue(x);
+    else if (x + 1 > horizontal->value() + width)
+        horizontal->setValue(x + 1 - width);
+}
+
 QString ConsoleView::selectedText() const
 {
-    const auto [from, to] = std::minmax(m_anchor, m_caret);
-    return m_store.textBetween(from.line, from.column, to.line, to.column);
+    QString text = m_store.textBetween(m_anchor, m_caret);
+    // One kind of line end, whatever each line was appended with.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (kLineEnd != QStringLiteral("\n"))
+        text.replace(QChar(u'\n'), kLineEnd);
+    return text;
+}
+
+void ConsoleView::select(Place anchor, Place caret)
+{
+    auto within = [this](Place place) {
+        place.line = std::clamp<qint64>(place.line, 0, m_store.lineCount() - 1);
+        const qsizetype length = m_store.line(place.line).size();
+        place.column = std::clamp<qsizetype>(place.column, 0, length);
+        return place;
+    };
+    m_anchor = within(anchor);
+    m_caret = within(caret);
+    selectionChanged();
+}
+
+void ConsoleView::selectionChanged()
+{
+    viewport()->update();
+    const int caret = int(qMin<qint64>(m_store.offsetOf(m_caret), INT_MAX));
+    const int anchor = int(qMin<qint64>(m_store.offsetOf(m_anchor), INT_MAX));
+    QAccessibleTextCursorEvent moved(this, caret);
+    consoleAccessibleUpdates().get()(&moved);
+    QAccessibleTextSelectionEvent selection(this, qMin(anchor, caret), qMax(anchor, caret));
+    consoleAccessibleUpdates().get()(&selection);
 }
 
 void ConsoleView::selectAll()
 {
-    const qint64 last = m_store.lineCount() - 1;
     m_anchor = {};
-    m_caret = {last, m_store.line(last).size()};
-    viewport()->update();
+    m_caret = m_store.end();
+    selectionChanged();
+    if (m_anchor != m_caret)
+        primarySelection().get()(selectedText());
 }
 
 void ConsoleView::copy() const
@@ -244,26 +410,119 @@ void ConsoleView::copy() const
         QGuiApplication::clipboard()->setText(selectedText());
 }
 
+ConsoleView::Place ConsoleView::nextPlace(Place from, int direction)
+{
+    QTextLayout* layout = layoutOf(from.line);
+    const int length = layout->text().size();
+    if (direction < 0 && from.column == 0)
+        return from.line > 0 ? Place{from.line - 1, layoutOf(from.line - 1)->text().size()} : from;
+    if (direction > 0 && from.column >= length)
+        return from.line + 1 < m_store.lineCount() ? Place{from.line + 1, 0} : from;
+    // Over whole characters: a surrogate pair, an emoji and its modifiers.
+    const int column = int(from.column);
+    return {from.line, direction < 0 ? layout->previousCursorPosition(column)
+                                     : layout->nextCursorPosition(column)};
+}
+
+void ConsoleView::moveCaret(Place to, bool select)
+{
+    m_caret = to;
+    if (!select)
+        m_anchor = to;
+    ensureVisible(to);
+    selectionChanged();
+}
+
+bool ConsoleView::keyMovesCaret(QKeyEvent* event)
+{
+    using Key = QKeySequence::StandardKey;
+    struct Move {
+        Key move, select;
+        int how;
+    };
+    enum { Start, End, Left, Right, Up, Down, PageUp, PageDown, LineStart, LineEnd };
+    static const Move moves[] = {
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, Start},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, End},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Left},
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Right},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Up},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Down},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, PageUp},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, PageDown},
+        {QKeySequence::UnknownKey, QKeySequence::SelectStartOfLine, LineStart},
+        {QKeySequence::UnknownKey, QKeySequence::SelectEndOfLine, LineEnd},
+    };
+    // Home and End alone go to the top and the bottom, as in a read-only text box.
+    int how = -1;
+    bool select = false;
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Home)
+        how = Start;
+    else if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_End)
+        how = End;
+    for (const Move& move : moves)
+        if (how < 0 && (event->matches(move.move) || event->matches(move.select))) {
+            how = move.how;
+            select = event->matches(move.select);
+        }
+    QScrollBar* vertical = verticalScrollBar();
+    const qreal x = layoutOf(m_caret.line)->lineAt(0).cursorToX(int(m_caret.column));
+    switch (how) {
+    case Start:
+        moveCaret({}, select);
+        horizontalScrollBar()->setValue(0);
+        return true;
+    case End:
+        moveCaret(m_store.end(), select);
+        vertical->setValue(vertical->maximum());
+        return true;
+    case Left:
+    case Right:
+        moveCaret(nextPlace(m_caret, how == Left ? -1 : 1), select);
+        return true;
+    case Up:
+    case Down: {
+        const qint64 line =
+            std::clamp<qint64>(m_caret.line + (how == Up ? -1 : 1), 0, m_store.lineCount() - 1);
+        moveCaret(placeOnLine(line, x), select);
+        return true;
+    }
+    case PageUp:
+    case PageDown: {
+        // The view turns a page, and the caret with it, into the new page.
+        const int page = vertical->pageStep() * (how == PageUp ? -1 : 1);
+        vertical->setValue(vertical->value() + page);
+        const qint64 line = std::clamp<qint64>(m_caret.line + page, vertical->value(),
+                                               vertical->value() + vertical->pageStep() - 1);
+        moveCaret(placeOnLine(qMin(line, m_store.lineCount() - 1), x), select);
+        return true;
+    }
+    case LineStart:
+    case LineEnd:
+        moveCaret({m_caret.line, how == LineStart ? 0 : layoutOf(m_caret.line)->text().size()},
+                  select);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ConsoleView::keyPressEvent(QKeyEvent* event)
 {
     refresh();
     QScrollBar* vertical = verticalScrollBar();
-    QScrollBar* horizontal = horizontalScrollBar();
-    if (event == QKeySequence::Copy) {
+    if (event == QKeySequence::Copy ||
+        (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier)) {
         copy();
     } else if (event == QKeySequence::SelectAll) {
         selectAll();
-    } else if (event == QKeySequence::MoveToStartOfDocument) {
-        vertical->triggerAction(QAbstractSlider::SliderToMinimum);
-        horizontal->triggerAction(QAbstractSlider::SliderToMinimum);
-    } else if (event == QKeySequence::MoveToEndOfDocument) {
-        vertical->triggerAction(QAbstractSlider::SliderToMaximum);
-    } else if (event == QKeySequence::MoveToStartOfLine) {
-        horizontal->triggerAction(QAbstractSlider::SliderToMinimum);
-    } else if (event == QKeySequence::MoveToEndOfLine) {
-        horizontal->triggerAction(QAbstractSlider::SliderToMaximum);
-    } else {
-        QAbstractScrollArea::keyPressEvent(event); // pages, lines, sideways
+    } else if (event->key() == Qt::Key_Space &&
+               (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier) {
+        vertical->triggerAction(event->modifiers() & Qt::ShiftModifier
+                                    ? QAbstractSlider::SliderPageStepSub
+                                    : QAbstractSlider::SliderPageStepAdd);
+    } else if (!keyMovesCaret(event)) {
+        QAbstractScrollArea::keyPressEvent(event); // sideways
     }
 }
 
@@ -272,18 +531,81 @@ void ConsoleView::mousePressEvent(QMouseEvent* event)
     refresh();
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
-    const Place place = placeAt(event->position().toPoint());
+    const QPoint point = event->position().toPoint();
+    // A third click soon after a double-click selects the line.
+    if (m_sinceDoubleClick.isValid() &&
+        m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
+        (point - m_doubleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
+        m_sinceDoubleClick.invalidate();
+        selectLineAt(point);
+        m_dragging = true;
+        return;
+    }
+    const Place place = placeAt(point);
+    const auto [from, to] = std::minmax(m_anchor, m_caret);
+    if (!(event->modifiers() & Qt::ShiftModifier) && from != to && from <= place && place < to &&
+        rectOf(place).adjusted(-2, 0, 2, 0).contains(point)) {
+        m_mayDragOut = true; // dragged, the selection goes out; clicked, it ends
+        m_pressPoint = point;
+        return;
+    }
     if (!(event->modifiers() & Qt::ShiftModifier))
         m_anchor = place;
     m_caret = place;
     m_dragging = true;
-    viewport()->update();
+    selectionChanged();
+}
+
+void ConsoleView::selectWordAt(QPoint point)
+{
+    const Place place = placeAt(point);
+    const QString text = m_store.line(place.line);
+    // The character under the pointer, not the nearest gap between two.
+    const qreal x = point.x() - kMargin + horizontalScrollBar()->value();
+    const int column = layoutOf(place.line)->lineAt(0).xToCursor(x, QTextLine::CursorOnCharacter);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    words.setPosition(qMin<qsizetype>(column + 1, text.size()));
+    qsizetype start = words.toPreviousBoundary();
+    words.setPosition(qMax(0, column));
+    qsizetype end = words.toNextBoundary();
+    if (start < 0 || end < 0) // an empty line
+        start = end = 0;
+    m_anchor = {place.line, start};
+    m_caret = {place.line, end};
+    selectionChanged();
+}
+
+void ConsoleView::selectLineAt(QPoint point)
+{
+    const qint64 line = placeAt(point).line;
+    m_anchor = {line, 0};
+    // With its line end, as a text box takes it; the last line has none.
+    m_caret = line + 1 < m_store.lineCount() ? Place{line + 1, 0}
+                                             : Place{line, m_store.line(line).size()};
+    selectionChanged();
+}
+
+void ConsoleView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mouseDoubleClickEvent(event);
+    m_mayDragOut = false;
+    selectWordAt(event->position().toPoint());
+    m_dragging = true;
+    m_sinceDoubleClick.start();
+    m_doubleClickPoint = event->position().toPoint();
 }
 
 void ConsoleView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragging)
-        dragTo(event->position().toPoint());
+    const QPoint point = event->position().toPoint();
+    if (m_mayDragOut &&
+        (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+        m_mayDragOut = false;
+        dragOut().get()(this, selectedText());
+    } else if (m_dragging) {
+        dragTo(point);
+    }
 }
 
 void ConsoleView::dragTo(QPoint point)
@@ -294,13 +616,24 @@ void ConsoleView::dragTo(QPoint point)
     if (viewport()->rect().contains(point))
         m_dragScroll.stop();
     else if (!m_dragScroll.isActive())
-        m_dragScroll.start(50, this);
-    viewport()->update();
+        m_dragScroll.start(kDragTickMs, this);
+    selectionChanged();
 }
 
 void ConsoleView::wheelEvent(QWheelEvent* event)
 {
     refresh();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // Zooms as a read-only text box does: a point per notch.
+        QFont zoomed = font();
+        const qreal size = zoomed.pointSizeF() + event->angleDelta().y() / 120.0;
+        if (zoomed.pointSizeF() > 0 && size > 0) {
+            zoomed.setPointSizeF(size);
+            setFont(zoomed);
+        }
+        event->accept();
+        return;
+    }
     QAbstractScrollArea::wheelEvent(event);
 }
 
@@ -310,27 +643,40 @@ void ConsoleView::timerEvent(QTimerEvent* event)
         return refresh();
     if (event->timerId() != m_dragScroll.timerId())
         return QAbstractScrollArea::timerEvent(event);
+    // The further outside, the faster: dragging a long way out crosses a
+    // long text in seconds, just outside it goes line by line.
     const QRect area = viewport()->rect();
+    QScrollBar* vertical = verticalScrollBar();
+    QScrollBar* horizontal = horizontalScrollBar();
     if (m_dragPoint.y() < area.top())
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        vertical->setValue(vertical->value() - dragSteps(area.top() - m_dragPoint.y()));
     else if (m_dragPoint.y() > area.bottom())
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        vertical->setValue(vertical->value() + dragSteps(m_dragPoint.y() - area.bottom()));
     if (m_dragPoint.x() < area.left())
-        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        horizontal->setValue(horizontal->value() -
+                             horizontal->singleStep() * dragSteps(area.left() - m_dragPoint.x()));
     else if (m_dragPoint.x() > area.right())
-        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        horizontal->setValue(horizontal->value() +
+                             horizontal->singleStep() * dragSteps(m_dragPoint.x() - area.right()));
     dragTo(m_dragPoint);
 }
 
 void ConsoleView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_dragging)
+    if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mouseReleaseEvent(event);
+    if (m_mayDragOut) { // a click inside the selection, not a drag: it ends there
+        m_mayDragOut = false;
+        m_anchor = m_caret = placeAt(event->position().toPoint());
+        selectionChanged();
+        return;
+    }
+    if (!m_dragging)
+        return;
     m_dragging = false;
     m_dragScroll.stop();
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (m_anchor != m_caret && clipboard->supportsSelection())
-        clipboard->setText(selectedText(), QClipboard::Selection);
+    if (m_anchor != m_caret)
+        primarySelection().get()(selectedText());
 }
 
 QMenu* ConsoleView::createContextMenu()

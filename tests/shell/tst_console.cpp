@@ -1,21 +1,47 @@
 // The console pane as a user meets it: what it shows and keeps, scrolling by
-// keys and wheel, selecting with the mouse, copying, and appends that leave a
-// scrolled-back view alone.
+// keys and wheel, selecting with the mouse and the keyboard, copying, rows and
+// ranges that fit the text, what a screen reader hears, and appends that leave
+// a scrolled-back view alone. Each behaviour is the one a read-only, no-wrap
+// text box gives.
 #include "WindowTestHelpers.h"
 #include "checking/DecodeConsoleOutput.h"
+#include "shell/ConsoleAccessible.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QtMath>
 
 namespace
 {
 
 constexpr int kMargin = 4; // the pane's margin around its text
+
+// Text as the clipboard gets it: the platform's line end after every line.
+QString copiedForm(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#ifdef Q_OS_WIN
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+#endif
+    return text;
+}
+
+// Presses keys written as "Ctrl+Home, Shift+Down"; "Down*5" presses Down five times.
+void pressKeys(QWidget* widget, const QString& keys)
+{
+    for (const QString& key : keys.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+        const QStringList times = key.split(QLatin1Char('*'));
+        for (int i = 0; i < (times.size() > 1 ? times[1].toInt() : 1); ++i)
+            QTest::keySequence(widget, QKeySequence(times[0]));
+    }
+}
 
 // The main window, shown, with the pane holding `text`.
 struct ShownPane {
@@ -40,6 +66,15 @@ struct ShownPane {
         return {kMargin - 2, kMargin + row * lineHeight() + lineHeight() / 2};
     }
     QPoint rowEnd(int row) const { return {pane.viewport()->width() - 2, rowStart(row).y()}; }
+    // On a row of plain text, in the middle of the character at `column`.
+    QPoint at(int row, int column) const
+    {
+        const QString line = pane.store().line(pane.verticalScrollBar()->value() + row);
+        const QFontMetricsF metrics(pane.font());
+        const qreal x = metrics.horizontalAdvance(line.left(column)) +
+                        metrics.horizontalAdvance(line.mid(column, 1)) / 2;
+        return {kMargin + qRound(x), rowStart(row).y()};
+    }
 
     void press(QPoint at, Qt::KeyboardModifiers modifiers = {})
     {
@@ -88,6 +123,18 @@ private slots:
     void appendsLeaveAScrolledBackViewAlone_data();
     void appendsLeaveAScrolledBackViewAlone();
     void tabReachesThePaneAfterTheLists();
+    void selectsAsATextBoxDoes_data();
+    void selectsAsATextBoxDoes();
+    void rowsAndRangeFitTheText_data();
+    void rowsAndRangeFitTheText();
+    void dragScrollsFasterFurtherOut_data();
+    void dragScrollsFasterFurtherOut();
+    void zoomsWithCtrlWheel_data();
+    void zoomsWithCtrlWheel();
+    void showsWhereTheFocusIs_data();
+    void showsWhereTheFocusIs();
+    void screenReaderReadsTheText_data();
+    void screenReaderReadsTheText();
 };
 
 void TestConsole::keepsTheTextShowsItsLines_data()
@@ -128,36 +175,48 @@ void TestConsole::keepsTheTextShowsItsLines()
     QVERIFY(!p.pane.viewport()->grab().isNull());
     QTest::keyClick(&p.pane, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&p.pane, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), appends.join(QString()));
+    QCOMPARE(QGuiApplication::clipboard()->text(), copiedForm(appends.join(QString())));
 }
 
 void TestConsole::scrollsByKeysAndWheel_data()
 {
     QTest::addColumn<Qt::Orientation>("bar");
     QTest::addColumn<bool>("fromEnd");
-    QTest::addColumn<int>("key"); // 0: the wheel turned one notch towards the user
-    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("keys"); // none: the wheel turned one notch towards the user
     QTest::addColumn<QString>("landsAt");
-    const int ctrl = Qt::ControlModifier;
-    QTest::newRow("Page Down") << Qt::Vertical << false << int(Qt::Key_PageDown) << 0
+    QTest::newRow("Page Down") << Qt::Vertical << false << "PgDown"
                                << "a page on";
-    QTest::newRow("Page Up") << Qt::Vertical << true << int(Qt::Key_PageUp) << 0 << "a page back";
-    QTest::newRow("Ctrl+End") << Qt::Vertical << false << int(Qt::Key_End) << ctrl << "end";
-    QTest::newRow("Ctrl+Home") << Qt::Vertical << true << int(Qt::Key_Home) << ctrl << "start";
-    QTest::newRow("Down") << Qt::Vertical << false << int(Qt::Key_Down) << 0 << "a line on";
-    QTest::newRow("wheel") << Qt::Vertical << false << 0 << 0 << "three lines on";
-    QTest::newRow("End: a long line's end")
-        << Qt::Horizontal << false << int(Qt::Key_End) << 0 << "end";
-    QTest::newRow("Home: back to the left")
-        << Qt::Horizontal << true << int(Qt::Key_Home) << 0 << "start";
+    QTest::newRow("Page Up") << Qt::Vertical << true << "PgUp"
+                             << "a page back";
+    QTest::newRow("Ctrl+End") << Qt::Vertical << false << "Ctrl+End"
+                              << "end";
+    QTest::newRow("Ctrl+Home") << Qt::Vertical << true << "Ctrl+Home"
+                               << "start";
+    QTest::newRow("Home: the top") << Qt::Vertical << true << "Home"
+                                   << "start";
+    QTest::newRow("End: the bottom") << Qt::Vertical << false << "End"
+                                     << "end";
+    QTest::newRow("Space: a page on") << Qt::Vertical << false << "Space"
+                                      << "a page on";
+    QTest::newRow("Shift+Space: a page back") << Qt::Vertical << true << "Shift+Space"
+                                              << "a page back";
+    QTest::newRow("Down from the last row in view")
+        << Qt::Vertical << false << "Ctrl+Home, Down*page"
+        << "a line on";
+    QTest::newRow("wheel") << Qt::Vertical << false << ""
+                           << "three lines on";
+    QTest::newRow("Shift+End: a long line's end")
+        << Qt::Horizontal << false << "Ctrl+Home, Shift+End"
+        << "end";
+    QTest::newRow("Home: back to the left") << Qt::Horizontal << true << "Home"
+                                            << "start";
 }
 
 void TestConsole::scrollsByKeysAndWheel()
 {
     QFETCH(Qt::Orientation, bar);
     QFETCH(bool, fromEnd);
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
+    QFETCH(QString, keys);
     QFETCH(QString, landsAt);
     QString text = QString(2000, 'w') + "\r\n";
     for (int i = 1; i < 1000; ++i)
@@ -165,11 +224,15 @@ void TestConsole::scrollsByKeysAndWheel()
     ShownPane p(text);
     QScrollBar* scroll =
         bar == Qt::Vertical ? p.pane.verticalScrollBar() : p.pane.horizontalScrollBar();
+    if (bar == Qt::Horizontal) { // the long line in view
+        p.pane.verticalScrollBar()->setValue(0);
+        p.settle();
+    }
     QVERIFY(scroll->maximum() > 2 * scroll->pageStep());
     scroll->setValue(fromEnd ? scroll->maximum() : 0);
 
-    if (key) {
-        QTest::keyClick(&p.pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (!keys.isEmpty()) {
+        pressKeys(&p.pane, keys.replace("*page", "*" + QString::number(scroll->pageStep())));
     } else {
         const QPoint at = p.rowStart(1);
         QWheelEvent wheel(at, p.pane.viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton,
@@ -190,17 +253,17 @@ void TestConsole::copiesTheSelection_data()
     QTest::addColumn<QString>("select");
     QTest::addColumn<QString>("copy");
     QTest::addColumn<QString>("copied");
-    const QString three = "first\r\nsecond\tTAB\r\nthird\rCR";
-    const QString all = "first\r\nsecond\tTAB\r\nthird\rCR\r\nfourth\r\n";
+    const QString three = copiedForm("first\r\nsecond\tTAB\r\nthird\rCR");
+    const QString all = copiedForm("first\r\nsecond\tTAB\r\nthird\rCR\r\nfourth\r\n");
     QTest::newRow("drag down three lines, Ctrl+C") << "drag down"
                                                    << "Ctrl+C" << three;
     QTest::newRow("drag down, menu Copy") << "drag down"
                                           << "menu" << three;
     QTest::newRow("drag up three lines") << "drag up"
                                          << "Ctrl+C" << three;
-    QTest::newRow("click, Shift+click further down") << "shift-click"
-                                                     << "Ctrl+C"
-                                                     << "second\tTAB\r\nthird\rCR\r\nfourth";
+    QTest::newRow("click, Shift+click further down")
+        << "shift-click"
+        << "Ctrl+C" << copiedForm("second\tTAB\r\nthird\rCR\r\nfourth");
     QTest::newRow("Ctrl+A") << "Ctrl+A"
                             << "Ctrl+C" << all;
     QTest::newRow("menu Select All, menu Copy") << "menu"
@@ -243,27 +306,33 @@ void TestConsole::copiesTheSelection()
 
 void TestConsole::appendsLeaveAScrolledBackViewAlone_data()
 {
+    QTest::addColumn<int>("linesBefore");
     QTest::addColumn<bool>("scrolledBack");
-    QTest::newRow("at the end, the view follows") << false;
-    QTest::newRow("scrolled back, it stays") << true;
+    QTest::newRow("at the end, the view follows") << 100 << false;
+    QTest::newRow("scrolled back, it stays") << 100 << true;
+    QTest::newRow("text that first overflows: the bar appears") << 2 << false;
 }
 
 void TestConsole::appendsLeaveAScrolledBackViewAlone()
 {
+    QFETCH(int, linesBefore);
     QFETCH(bool, scrolledBack);
     QString text;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < linesBefore; ++i)
         text += QStringLiteral("line %1\r\n").arg(i);
     ShownPane p(text);
     QScrollBar* scroll = p.pane.verticalScrollBar();
     QCOMPARE(scroll->value(), scroll->maximum());
+    QCOMPARE(scroll->isVisible(), linesBefore > 50);
     if (scrolledBack)
         QTest::keyClick(&p.pane, Qt::Key_PageUp);
     const int before = scroll->value();
 
-    p.pane.appendText("more\r\nand more\r\n");
+    for (int i = 0; i < 100; ++i)
+        p.pane.appendText("more\r\n");
     p.settle();
     QVERIFY(scroll->maximum() > before);
+    QVERIFY(scroll->isVisible());
     QCOMPARE(scroll->value(), scrolledBack ? before : scroll->maximum());
 }
 
@@ -278,6 +347,369 @@ void TestConsole::tabReachesThePaneAfterTheLists()
     QCOMPARE(QApplication::focusWidget(), &p.pane);
     QTest::keyClick(&p.pane, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("PushButton5"));
+}
+
+void TestConsole::selectsAsATextBoxDoes_data()
+{
+    // Gestures, one after another: "dclick R C" double-clicks row R at
+    // column C, "tclick R C" clicks thrice, "click R C" once, "bottom R"
+    // clicks in the last pixels of row R left of its text, "dragout R C"
+    // drags from there to the right, "wait" lets a double-click expire,
+    // "keys ..." presses keys. Then Ctrl+C.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("gestures");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("primary"); // what a middle-click would paste
+    QTest::addColumn<QString>("dragged");
+    const QString words = "alpha beta.gamma\r\nsecond\r\n";
+    const QString lines = "one\r\ntwo\r\nthree";
+    const QString emoji = QString::fromUtf8("x\xF0\x9F\x98\x80"
+                                            "abc\r\nnext");
+    QTest::newRow("double-click a word") << words << "dclick 0 8"
+                                         << "beta"
+                                         << "beta"
+                                         << "";
+    QTest::newRow("triple-click a line")
+        << lines << "tclick 1 1" << copiedForm("two\r\n") << copiedForm("two\r\n") << "";
+    QTest::newRow("triple-click the last line") << lines << "tclick 2 1"
+                                                << "three"
+                                                << "three"
+                                                << "";
+    QTest::newRow("click a row's last pixels, Shift+End") << lines << "bottom 1; keys Shift+End"
+                                                          << "two"
+                                                          << ""
+                                                          << "";
+    QTest::newRow("Right over an emoji, Shift+End")
+        << emoji << "keys Ctrl+Home, Right, Right, Shift+End"
+        << "abc"
+        << ""
+        << "";
+    QTest::newRow("Shift+Right over an emoji")
+        << emoji << "keys Ctrl+Home, Shift+Right*2" << QString::fromUtf8("x\xF0\x9F\x98\x80") << ""
+        << "";
+    QTest::newRow("Shift+Down") << lines << "keys Ctrl+Home, Shift+Down" << copiedForm("one\r\n")
+                                << ""
+                                << "";
+    QTest::newRow("Shift+Page Down")
+        << lines << "keys Ctrl+Home, Shift+PgDown" << copiedForm("one\r\ntwo\r\n") << ""
+        << "";
+    QTest::newRow("Shift+Ctrl+End") << lines << "keys Ctrl+Home, Right, Shift+Ctrl+End"
+                                    << copiedForm("ne\r\ntwo\r\nthree") << ""
+                                    << "";
+    QTest::newRow("Shift+Ctrl+Home, Shift+Up")
+        << lines << "keys Ctrl+End, Shift+Up, Shift+Ctrl+Home" << copiedForm("one\r\ntwo\r\nthree")
+        << ""
+        << "";
+    QTest::newRow("a line across a 64 KiB page")
+        << QString(65530, 'p') + "\r\nstraddles the page\r\n"
+        << "keys Ctrl+End, Up, Shift+End"
+        << "straddles the page"
+        << ""
+        << "";
+    QTest::newRow("Ctrl+A") << lines << "keys Ctrl+A" << copiedForm(lines) << copiedForm(lines)
+                            << "";
+    QTest::newRow("drag the selection out") << words << "dclick 0 8; wait; dragout 0 8"
+                                            << "beta"
+                                            << "beta"
+                                            << "beta";
+    QTest::newRow("a click inside the selection ends it") << words << "dclick 0 8; wait; click 0 7"
+                                                          << "untouched"
+                                                          << "beta"
+                                                          << "";
+}
+
+void TestConsole::selectsAsATextBoxDoes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, gestures);
+    QFETCH(QString, copied);
+    QFETCH(QString, primary);
+    QFETCH(QString, dragged);
+    ShownPane p(text);
+    QString primaryNow, draggedNow;
+    const ScopedOverride<std::function<void(const QString&)>> middleClick(
+        ConsoleView::primarySelection(), [&](const QString& text) { primaryNow = text; });
+    const ScopedOverride<std::function<void(QWidget*, const QString&)>> dragOut(
+        ConsoleView::dragOut(), [&](QWidget*, const QString& text) { draggedNow = text; });
+    QGuiApplication::clipboard()->setText("untouched");
+    QWidget* viewport = p.pane.viewport();
+
+    for (const QString& gesture : gestures.split("; ")) {
+        const QStringList word = gesture.split(' ');
+        const QPoint at = word.size() > 2 ? p.at(word[1].toInt(), word[2].toInt()) : QPoint();
+        if (word[0] == "dclick" || word[0] == "tclick") { // as a pointer sends them
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+            if (word[0] == "tclick")
+                QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        } else if (word[0] == "click") {
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        } else if (word[0] == "bottom") {
+            const int row = word[1].toInt();
+            QTest::mouseClick(viewport, Qt::LeftButton, {},
+                              {1, kMargin + (row + 1) * p.lineHeight() - 2});
+        } else if (word[0] == "dragout") {
+            p.press(at);
+            const QPoint to = at + QPoint(3 * QApplication::startDragDistance(), 0);
+            QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        } else if (word[0] == "wait") {
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+        } else {
+            pressKeys(&p.pane, gesture.mid(5));
+        }
+    }
+    QTest::keyClick(&p.pane, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QCOMPARE(primaryNow, primary);
+    QCOMPARE(draggedNow, dragged);
+}
+
+void TestConsole::rowsAndRangeFitTheText_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("Latin") << "plain text";
+    QTest::newRow("CJK") << QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E "
+                                              "\xE4\xB8\xAD\xE6\x96\x87");
+    QTest::newRow("emoji") << QString::fromUtf8(
+        "ok \xF0\x9F\x98\x80\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");
+    QTest::newRow("Devanagari") << QString::fromUtf8("\xE0\xA4\xB9\xE0\xA4\xBF\xE0\xA4\xA8\xE0\xA5"
+                                                     "\x8D\xE0\xA4\xA6\xE0\xA5\x80");
+    QTest::newRow("Arabic") << QString::fromUtf8("\xD8\xA7\xD9\x84\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A"
+                                                 "\xD8\xA9");
+    QTest::newRow("stacked accents") << "a" + QString(8, QChar(0x0301)) + QString(8, QChar(0x0323));
+    QTest::newRow("5,000 narrow letters") << QString(5000, 'i');
+    QTest::newRow("2,000 wide letters") << QString(2000, 'W');
+    QTest::newRow("1,000 CJK characters") << QString(1000, QChar(0x6587));
+    QTest::newRow("a 250,000-character line") << QString(250000, 'x') + "end";
+}
+
+void TestConsole::rowsAndRangeFitTheText()
+{
+    QFETCH(QString, line);
+    ShownPane p("before\r\n" + line + "\r\nafter\r\n");
+    p.pane.verticalScrollBar()->setValue(0);
+    p.settle();
+    // The row is as tall as the text box's for the same line, and the next
+    // row starts below it.
+    QPlainTextEdit box;
+    box.setFont(p.pane.font());
+    box.setPlainText("before\n" + line);
+    const QTextBlock block = box.document()->findBlockByNumber(1);
+    box.document()->documentLayout()->blockBoundingRect(block); // lays it out
+    const qreal boxRow = block.layout()->lineAt(0).height();
+    const QRect row = p.pane.rectOf({1, 0});
+    QVERIFY2(qAbs(row.height() - boxRow) <= 1,
+             qPrintable(QStringLiteral("%1 against %2").arg(row.height()).arg(boxRow)));
+    QCOMPARE(p.pane.rectOf({2, 0}).top(), row.bottom() + 1);
+
+    // Scrolled to the end, the line's end shows at the pane's right edge; a
+    // line that fits has no horizontal bar at all.
+    QScrollBar* scroll = p.pane.horizontalScrollBar();
+    const int room = p.pane.viewport()->width() - 2 * kMargin;
+    const qreal width = QFontMetricsF(p.pane.font()).horizontalAdvance(line);
+    QCOMPARE(scroll->maximum() > 0, width > room);
+    scroll->setValue(scroll->maximum());
+    p.settle();
+    scroll->setValue(scroll->maximum());
+    const QRect end = p.pane.rectOf({1, line.size() - 1});
+    QVERIFY(end.right() <= p.pane.viewport()->width());
+    if (width > room)
+        QVERIFY(end.right() >= room - end.width());
+
+    // The mouse selects up to its very end.
+    QTest::mouseClick(p.pane.viewport(), Qt::LeftButton, {}, p.rowEnd(1));
+    pressKeys(&p.pane, "Shift+Ctrl+Home, Ctrl+C");
+    QCOMPARE(QGuiApplication::clipboard()->text(), copiedForm("before\r\n" + line));
+}
+
+void TestConsole::dragScrollsFasterFurtherOut_data()
+{
+    QTest::addColumn<int>("below"); // pixels below the pane
+    QTest::addColumn<int>("fewest");
+    QTest::addColumn<int>("most"); // lines of the first step
+    QTest::newRow("just below: a line at a time") << 2 << 1 << 5;
+    QTest::newRow("far below: hundreds at a time, to the end in seconds") << 300 << 100 << 10000;
+}
+
+void TestConsole::dragScrollsFasterFurtherOut()
+{
+    QFETCH(int, below);
+    QFETCH(int, fewest);
+    QFETCH(int, most);
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("line %1\r\n").arg(i);
+    ShownPane p(text);
+    QTest::keyClick(&p.pane, Qt::Key_Home);
+    QScrollBar* scroll = p.pane.verticalScrollBar();
+    p.press(p.rowStart(0));
+    const QPoint out(10, p.pane.viewport()->height() + below);
+    QMouseEvent move(QEvent::MouseMove, out, p.pane.viewport()->mapToGlobal(out), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(p.pane.viewport(), &move);
+    QTRY_VERIFY(scroll->value() > 0);
+    QVERIFY2(scroll->value() >= fewest && scroll->value() <= most,
+             qPrintable(QString::number(scroll->value())));
+    if (below > 100) {
+        QTRY_COMPARE_WITH_TIMEOUT(scroll->value(), scroll->maximum(), 10000);
+        QTest::mouseRelease(p.pane.viewport(), Qt::LeftButton, {}, out);
+        QTest::keyClick(&p.pane, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), copiedForm(text));
+    }
+    QTest::mouseRelease(p.pane.viewport(), Qt::LeftButton, {}, out);
+}
+
+void TestConsole::zoomsWithCtrlWheel_data()
+{
+    QTest::addColumn<int>("notches");
+    QTest::newRow("towards the text: larger") << 1;
+    QTest::newRow("away: smaller") << -2;
+}
+
+void TestConsole::zoomsWithCtrlWheel()
+{
+    QFETCH(int, notches);
+    ShownPane p("zoom me\r\nand me");
+    QPlainTextEdit box;
+    box.setReadOnly(true);
+    box.setFont(p.pane.font());
+    const int rowBefore = p.pane.rectOf({0, 0}).height();
+    const qreal size = p.pane.font().pointSizeF();
+    for (QWidget* target : {p.pane.viewport(), box.viewport()}) {
+        QWheelEvent wheel({5, 5}, target->mapToGlobal(QPoint(5, 5)), {}, {0, 120 * notches},
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+    }
+    QCOMPARE(p.pane.font().pointSizeF(), size + notches);
+    QCOMPARE(p.pane.font().pointSizeF(), box.font().pointSizeF());
+    const int rowAfter = p.pane.rectOf({0, 0}).height();
+    QVERIFY(notches > 0 ? rowAfter > rowBefore : rowAfter < rowBefore);
+    QTest::keyClick(&p.pane, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&p.pane, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copiedForm("zoom me\r\nand me"));
+}
+
+void TestConsole::showsWhereTheFocusIs_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QColor>("focused"); // invalid: anything but the background
+    QTest::newRow("the focus frame") << QPoint(1, 1) << QColor();
+    QTest::newRow("the caret at the start") << QPoint(kMargin, kMargin + 5) << QColor();
+}
+
+void TestConsole::showsWhereTheFocusIs()
+{
+    QFETCH(QPoint, at);
+    ShownPane p(" space first\r\nsecond");
+    QApplication::setActiveWindow(&p.window);
+    QVERIFY(QTest::qWaitForWindowActive(&p.window));
+    QTest::keyClick(&p.pane, Qt::Key_Home);
+    const QColor background = p.pane.palette().color(QPalette::Base);
+    p.window.findChild<QWidget*>("ListView1")->setFocus();
+    QCOMPARE(p.pane.viewport()->grab().toImage().pixelColor(at), background);
+    p.pane.setFocus();
+    QVERIFY(p.pane.hasFocus());
+    QVERIFY(p.pane.viewport()->grab().toImage().pixelColor(at) != background);
+}
+
+void TestConsole::screenReaderReadsTheText_data()
+{
+    // The pane holds "one\r\nx😀abc\r\nalpha beta\r\n": x is at 5, the emoji
+    // at 6 and 7, "abc" from 8, "alpha" from 13 and "beta" from 19.
+    QTest::addColumn<QString>("ask");
+    QTest::addColumn<QString>("hears");
+    const QString text = QString::fromUtf8("one\r\nx\xF0\x9F\x98\x80"
+                                           "abc\r\nalpha beta\r\n");
+    QTest::newRow("the text") << "text" << text;
+    QTest::newRow("its length") << "count"
+                                << "25";
+    QTest::newRow("the line at an offset") << "line at 9" << text.mid(5, 8);
+    QTest::newRow("the word at an offset") << "word at 20"
+                                           << "beta";
+    QTest::newRow("the character at an offset") << "char at 7" << text.mid(6, 2);
+    QTest::newRow("a range") << "text 8 11"
+                             << "abc";
+    QTest::newRow("the caret moved by keys") << "caret after Ctrl+Home, Down, Right*2"
+                                             << "8";
+    QTest::newRow("the selection made by keys")
+        << "selection after Ctrl+Home, Down, Right*2, Shift+End"
+        << "8-11";
+    QTest::newRow("a selection it makes, copied") << "select 19 23, copy"
+                                                  << "beta";
+    QTest::newRow("the offset at a character's place") << "offset at the place of 9"
+                                                       << "9";
+    QTest::newRow("what it is") << "role"
+                                << "read-only multi-line text";
+    QTest::newRow("news of 50 appends, in one batch") << "append 50"
+                                                      << "1 insert at 25 of 150";
+}
+
+void TestConsole::screenReaderReadsTheText()
+{
+    QFETCH(QString, ask);
+    QFETCH(QString, hears);
+    ShownPane p(QString::fromUtf8("one\r\nx\xF0\x9F\x98\x80"
+                                  "abc\r\nalpha beta\r\n"));
+    QList<QPair<int, qsizetype>> inserts;
+    const ScopedOverride<std::function<void(QAccessibleEvent*)>> listening(
+        consoleAccessibleUpdates(), [&](QAccessibleEvent* event) {
+            if (event->type() == QAccessible::TextInserted)
+                inserts.append(
+                    {static_cast<QAccessibleTextInsertEvent*>(event)->changePosition(),
+                     static_cast<QAccessibleTextInsertEvent*>(event)->textInserted().size()});
+        });
+    QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(&p.pane);
+    QVERIFY(pane);
+    QAccessibleTextInterface* text = pane->textInterface();
+    QVERIFY(text);
+    const QStringList words = ask.split(' ');
+    const int number = words.last().toInt();
+    int start = -1, end = -1;
+    QString answer;
+    if (ask == "text") {
+        answer = text->text(0, text->characterCount());
+    } else if (ask == "count") {
+        answer = QString::number(text->characterCount());
+    } else if (ask.startsWith("line at")) {
+        answer = text->textAtOffset(number, QAccessible::LineBoundary, &start, &end);
+    } else if (ask.startsWith("word at")) {
+        answer = text->textAtOffset(number, QAccessible::WordBoundary, &start, &end);
+    } else if (ask.startsWith("char at")) {
+        answer = text->textAtOffset(number, QAccessible::CharBoundary, &start, &end);
+    } else if (ask.startsWith("text ")) {
+        answer = text->text(words[1].toInt(), number);
+    } else if (ask.startsWith("caret after")) {
+        pressKeys(&p.pane, ask.mid(12));
+        answer = QString::number(text->cursorPosition());
+    } else if (ask.startsWith("selection after")) {
+        pressKeys(&p.pane, ask.mid(16));
+        text->selection(0, &start, &end);
+        answer = QStringLiteral("%1-%2").arg(start).arg(end);
+    } else if (ask.startsWith("select")) {
+        text->setSelection(0, words[1].toInt(), words[2].chopped(1).toInt());
+        QTest::keyClick(&p.pane, Qt::Key_C, Qt::ControlModifier);
+        answer = QGuiApplication::clipboard()->text();
+    } else if (ask.startsWith("offset at")) {
+        answer = QString::number(text->offsetAtPoint(text->characterRect(number).center()));
+    } else if (ask == "role") {
+        const QAccessible::State state = pane->state();
+        QCOMPARE(pane->role(), QAccessible::EditableText);
+        answer = QStringLiteral("%1%2text")
+                     .arg(state.readOnly ? "read-only " : "", state.multiLine ? "multi-line " : "");
+    } else if (ask.startsWith("append")) {
+        for (int i = 0; i < number; ++i)
+            p.pane.appendText("ab\n");
+        p.settle();
+        answer = QStringLiteral("%1 insert at %2 of %3")
+                     .arg(inserts.size())
+                     .arg(inserts.value(0).first)
+                     .arg(inserts.value(0).second);
+    }
+    QCOMPARE(answer, hears);
 }
 
 QTEST_MAIN(TestConsole)
