@@ -97,11 +97,23 @@ int main(int argc, char* argv[])
     std::printf("  Page Up and a screenful painted: %.2f ms (goal < 16)\n",
                 millisecondsToRepaint(console));
 
+    // Paging back through 20,000 pages fills the layout cache to its bound.
+    const double beforePaging = residentMegabytes();
+    clock.start();
+    for (int i = 0; i < 20000; ++i) {
+        press(console, Qt::Key_PageUp);
+        console.viewport()->repaint();
+    }
+    std::printf("  20,000 pages back, each painted: %.3f ms a page; memory +%.1f MB "
+                "(layout cache bound: %d characters)\n",
+                secondsSince(clock) * 1e3 / 20000, residentMegabytes() - beforePaging,
+                ConsoleView::kLayoutCacheCharacters);
+
     // A line of 100,000 characters: shown, then its far end.
     console.appendText(QString(100000, QLatin1Char('x')) + QStringLiteral("\r\n"));
     press(console, Qt::Key_End, Qt::ControlModifier);
     std::printf("  a 100,000-character line painted: %.2f ms", millisecondsToRepaint(console));
-    press(console, Qt::Key_End);
+    console.horizontalScrollBar()->setValue(console.horizontalScrollBar()->maximum());
     std::printf(", its end: %.2f ms (goal < 16)\n", millisecondsToRepaint(console));
 
     clock.start();

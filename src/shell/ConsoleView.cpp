@@ -27,9 +27,6 @@ constexpr qreal kTabStop = 80; // the text edit's tab distance
 // layout measures in 26.6 fixed point, which overflows past about 30 million
 // pixels.
 constexpr qsizetype kShownPerLine = 1000000;
-// Laid-out lines kept, counted in characters: a screenful many times over,
-// and room for the longest line shown.
-constexpr int kLayoutCache = 2 * kShownPerLine;
 // A drag held outside the pane scrolls every kDragTickMs, by one line when the
 // pointer is just outside and quadratically more the further it is.
 constexpr int kDragTickMs = 40;
@@ -75,7 +72,8 @@ int dragSteps(int outside)
 
 } // namespace
 
-ConsoleView::ConsoleView(QWidget* parent) : QAbstractScrollArea(parent), m_layouts(kLayoutCache)
+ConsoleView::ConsoleView(QWidget* parent)
+    : QAbstractScrollArea(parent), m_layouts(kLayoutCacheCharacters)
 {
     installConsoleAccessible();
     setFocusPolicy(Qt::StrongFocus);
@@ -119,6 +117,8 @@ void ConsoleView::appendText(const QString& text)
     // A caret at the end, with nothing selected, stays at the end.
     const bool atEnd = m_anchor == m_caret && m_caret == m_store.end();
     m_layouts.remove(open);
+    if (m_longLineIndex == open)
+        m_longLine.reset();
     m_store.append(text);
     if (atEnd)
         m_anchor = m_caret = m_store.end();
@@ -154,6 +154,7 @@ void ConsoleView::measureFont()
 {
     m_lineHeight = qMax(1, qCeil(QFontMetricsF(font()).lineSpacing()));
     m_layouts.clear();
+    m_longLine.reset();
     m_widest = 0;
 }
 
@@ -193,6 +194,8 @@ QTextLayout* ConsoleView::layoutOf(qint64 line)
 {
     if (QTextLayout* cached = m_layouts.object(line))
         return cached;
+    if (m_longLine && m_longLineIndex == line)
+        return m_longLine.get();
     QString text = m_store.line(line);
     if (text.size() > kShownPerLine) {
         text.truncate(kShownPerLine);
@@ -217,7 +220,13 @@ QTextLayout* ConsoleView::layoutOf(qint64 line)
         m_widest = width;
         m_widthGrew = true;
     }
-    m_layouts.insert(line, layout, int(text.size()) + 64);
+    const int cost = int(text.size()) + 64;
+    if (cost <= m_layouts.maxCost()) {
+        m_layouts.insert(line, layout, cost);
+    } else { // a line too long for the cache has a place of its own
+        m_longLine.reset(layout);
+        m_longLineIndex = line;
+    }
     return layout;
 }
 

@@ -11,6 +11,7 @@
 #include <QTextLayout>
 
 #include <functional>
+#include <memory>
 
 class QMenu;
 
@@ -28,6 +29,9 @@ class ConsoleView : public QAbstractScrollArea, public ConsolePane
     Q_OBJECT
 public:
     using Place = ConsoleStore::Place;
+    // Laid-out lines kept, counted in characters: a screenful many times
+    // over. A longer line is kept alone, beside them.
+    static constexpr int kLayoutCacheCharacters = 200000;
 
     explicit ConsoleView(QWidget* parent);
     ~ConsoleView() override;
@@ -91,7 +95,9 @@ private:
     QMenu* createContextMenu();
 
     ConsoleStore m_store;
-    mutable QCache<qint64, QTextLayout> m_layouts;
+    QCache<qint64, QTextLayout> m_layouts;
+    std::unique_ptr<QTextLayout> m_longLine;
+    qint64 m_longLineIndex = -1;
     // The widest line laid out so far: the horizontal range fits the lines
     // that have been in view, and grows as wider ones come into view.
     qreal m_widest = 0;

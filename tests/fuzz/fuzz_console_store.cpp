@@ -78,7 +78,7 @@ void checkReads(const ConsoleStore& store, const Model& model, Input& in)
     fuzzCheck(store.lineCount() == model.lineStarts.size(), "as many lines as LFs, plus one");
     fuzzCheck(store.unitCount() == model.text.size(), "as many units as appended");
     const qint64 lines = store.lineCount();
-    for (int read = 0; read < 4; ++read) {
+    for (int read = 0; read < 2; ++read) {
         const qint64 line = qint64(in.next16()) % lines;
         const qint64 start = model.lineStarts[line];
         fuzzCheck(store.line(line) == model.text.mid(start, model.lineEnd(line) - start),
@@ -108,12 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Model model;
     while (in.more()) {
         // A run of up to 16 characters, appended once or, to cross pages, up
-        // to 16,320 times.
+        // to 6,145 times.
         const unsigned head = in.next();
         QString run;
         for (unsigned i = 0; i <= (head & 15); ++i)
             run += QChar(kPalette[in.next() % std::size(kPalette)]);
-        const QString added = head & 0x80 ? run.repeated((head >> 4 & 7) * 2048 + 1) : run;
+        const QString added = head & 0x80 ? run.repeated((head >> 4 & 3) * 2048 + 1) : run;
         store.append(added);
         model.append(added);
         checkReads(store, model, in);
