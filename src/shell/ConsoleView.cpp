@@ -114,14 +114,10 @@ void ConsoleView::appendText(const QString& text)
     if (text.isEmpty())
         return;
     const qint64 open = m_store.lineCount() - 1; // the line this text continues
-    // A caret at the end, with nothing selected, stays at the end.
-    const bool atEnd = m_anchor == m_caret && m_caret == m_store.end();
     m_layouts.remove(open);
     if (m_longLineIndex == open)
         m_longLine.reset();
     m_store.append(text);
-    if (atEnd)
-        m_anchor = m_caret = m_store.end();
     // The view catches up a few times a second rather than after every
     // lookup: repainting the pane and its scroll bars in every event pass of
     // a run would cost more than the lookups' own work in the window.
@@ -136,6 +132,9 @@ void ConsoleView::refresh()
     if (!m_refresh.isActive())
         return;
     m_refresh.stop();
+    // A caret at the end, with nothing selected, stays at the end.
+    if (m_caretAtEnd)
+        m_anchor = m_caret = m_store.end();
     updateScrollBars();
     if (verticalScrollBar()->value() + linesInView() >= m_changedFrom)
         viewport()->update();
@@ -395,6 +394,7 @@ void ConsoleView::select(Place anchor, Place caret)
 
 void ConsoleView::selectionChanged()
 {
+    m_caretAtEnd = m_anchor == m_caret && m_caret == m_store.end();
     viewport()->update();
     const int caret = int(qMin<qint64>(m_store.offsetOf(m_caret), INT_MAX));
     const int anchor = int(qMin<qint64>(m_store.offsetOf(m_anchor), INT_MAX));

@@ -104,6 +104,7 @@ private:
     bool m_widthGrew = false;
     int m_lineHeight = 1; // of a line in the pane's own font
     Place m_anchor, m_caret;
+    bool m_caretAtEnd = true; // and nothing selected: appends carry it along
     bool m_dragging = false;
     bool m_mayDragOut = false; // pressed inside the selection
     QPoint m_pressPoint;
