@@ -26,9 +26,21 @@ void installConsoleAccessible()
 
 Overridable<std::function<void(QAccessibleEvent*)>>& consoleAccessibleUpdates()
 {
-    static Overridable<std::function<void(QAccessibleEvent*)>> updates(
-        [](QAccessibleEvent* event) { QAccessible::updateAccessibility(event); });
+    static Overridable<std::function<void(QAccessibleEvent*)>> updates(nullptr);
     return updates;
+}
+
+bool consoleAccessibleListening()
+{
+    return consoleAccessibleUpdates().get() || QAccessible::isActive();
+}
+
+void announceToConsoleListeners(QAccessibleEvent* event)
+{
+    if (const auto& listener = consoleAccessibleUpdates().get())
+        listener(event);
+    else
+        QAccessible::updateAccessibility(event);
 }
 
 ConsoleAccessible::ConsoleAccessible(ConsoleView* view)

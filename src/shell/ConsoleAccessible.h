@@ -48,6 +48,9 @@ private:
 // Lets Qt find the interface for every ConsoleView.
 void installConsoleAccessible();
 
-// Where the pane's news for screen readers goes: Qt's accessibility, which
-// passes it on while a screen reader listens.
+// Where the pane's news for screen readers goes; empty, to Qt's
+// accessibility. Tests listen here.
 Overridable<std::function<void(QAccessibleEvent*)>>& consoleAccessibleUpdates();
+// Whether anyone listens: news is not even made up when no one does.
+bool consoleAccessibleListening();
+void announceToConsoleListeners(QAccessibleEvent* event);

@@ -140,11 +140,11 @@ void ConsoleView::refresh()
         viewport()->update();
     // Screen readers hear of new text once per refresh, not once per append.
     const qint64 count = m_store.unitCount();
-    if (m_announced < count && m_announced < INT_MAX) {
+    if (m_announced < count && m_announced < INT_MAX && consoleAccessibleListening()) {
         const QString added =
             m_store.textBetween(m_store.placeOf(m_announced), m_store.placeOf(count));
         QAccessibleTextInsertEvent event(this, int(m_announced), added);
-        consoleAccessibleUpdates().get()(&event);
+        announceToConsoleListeners(&event);
     }
     m_announced = count;
 }
@@ -396,12 +396,14 @@ void ConsoleView::selectionChanged()
 {
     m_caretAtEnd = m_anchor == m_caret && m_caret == m_store.end();
     viewport()->update();
+    if (!consoleAccessibleListening())
+        return;
     const int caret = int(qMin<qint64>(m_store.offsetOf(m_caret), INT_MAX));
     const int anchor = int(qMin<qint64>(m_store.offsetOf(m_anchor), INT_MAX));
     QAccessibleTextCursorEvent moved(this, caret);
-    consoleAccessibleUpdates().get()(&moved);
+    announceToConsoleListeners(&moved);
     QAccessibleTextSelectionEvent selection(this, qMin(anchor, caret), qMax(anchor, caret));
-    consoleAccessibleUpdates().get()(&selection);
+    announceToConsoleListeners(&selection);
 }
 
 void ConsoleView::selectAll()
