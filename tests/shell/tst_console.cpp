@@ -48,6 +48,15 @@ struct ShownPane {
     WindowFixture fixture;
     Form1 window;
     ConsoleView& pane = window.console();
+    // What a screen reader hears of new text: where it went, how long it is.
+    QList<QPair<int, qsizetype>> heard;
+    const ScopedOverride<std::function<void(QAccessibleEvent*)>> listening{
+        consoleAccessibleUpdates(), [this](QAccessibleEvent* event) {
+            if (event->type() == QAccessible::TextInserted) {
+                const auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);
+                heard.append({insert->changePosition(), insert->textInserted().size()});
+            }
+        }};
 
     explicit ShownPane(const QString& text = {})
     {
@@ -56,8 +65,16 @@ struct ShownPane {
         pane.appendText(text);
         settle();
     }
-    // Lets the pane catch up with what was appended, as it does a few times a second.
-    void settle() { QTest::qWait(150); }
+    // Lets the pane catch up with what was appended, as it does a few times
+    // a second: once it has told a screen reader of all of it.
+    void settle()
+    {
+        QVERIFY(QTest::qWaitFor([this] {
+            const qint64 told = heard.isEmpty() ? 0 : heard.last().first + heard.last().second;
+            return told == pane.store().unitCount();
+        }));
+        QTest::qWait(60); // and painted
+    }
 
     int lineHeight() const { return qCeil(QFontMetricsF(pane.font()).lineSpacing()); }
     // Points on a row of the view: before its first character, past its last.
@@ -654,14 +671,7 @@ void TestConsole::screenReaderReadsTheText()
     QFETCH(QString, hears);
     ShownPane p(QString::fromUtf8("one\r\nx\xF0\x9F\x98\x80"
                                   "abc\r\nalpha beta\r\n"));
-    QList<QPair<int, qsizetype>> inserts;
-    const ScopedOverride<std::function<void(QAccessibleEvent*)>> listening(
-        consoleAccessibleUpdates(), [&](QAccessibleEvent* event) {
-            if (event->type() == QAccessible::TextInserted)
-                inserts.append(
-                    {static_cast<QAccessibleTextInsertEvent*>(event)->changePosition(),
-                     static_cast<QAccessibleTextInsertEvent*>(event)->textInserted().size()});
-        });
+    p.heard.clear();
     QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(&p.pane);
     QVERIFY(pane);
     QAccessibleTextInterface* text = pane->textInterface();
@@ -705,9 +715,9 @@ void TestConsole::screenReaderReadsTheText()
             p.pane.appendText("ab\n");
         p.settle();
         answer = QStringLiteral("%1 insert at %2 of %3")
-                     .arg(inserts.size())
-                     .arg(inserts.value(0).first)
-                     .arg(inserts.value(0).second);
+                     .arg(p.heard.size())
+                     .arg(p.heard.value(0).first)
+                     .arg(p.heard.value(0).second);
     }
     QCOMPARE(answer, hears);
 }
