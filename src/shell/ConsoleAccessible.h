@@ -17,6 +17,7 @@ class ConsoleAccessible : public QAccessibleWidget, public QAccessibleTextInterf
 public:
     explicit ConsoleAccessible(ConsoleView* view);
 
+    using QAccessibleWidget::text;
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
 

@@ -553,9 +553,9 @@ void ConsoleView::mousePressEvent(QMouseEvent* event)
         return;
     }
     const Place place = placeAt(point);
+    const Place under = characterAt(point);
     const auto [from, to] = std::minmax(m_anchor, m_caret);
-    if (!(event->modifiers() & Qt::ShiftModifier) && from != to && from <= place && place < to &&
-        rectOf(place).adjusted(-2, 0, 2, 0).contains(point)) {
+    if (!(event->modifiers() & Qt::ShiftModifier) && from <= under && under < to) {
         m_mayDragOut = true; // dragged, the selection goes out; clicked, it ends
         m_pressPoint = point;
         return;
@@ -567,17 +567,27 @@ void ConsoleView::mousePressEvent(QMouseEvent* event)
     selectionChanged();
 }
 
+ConsoleView::Place ConsoleView::characterAt(QPoint point)
+{
+    // The character under the pointer, not the nearest gap between two; past
+    // the end of the text, none.
+    const qint64 line = placeAt(point).line;
+    const QTextLine row = layoutOf(line)->lineAt(0);
+    const qreal x = point.x() - kMargin + horizontalScrollBar()->value();
+    if (x < 0 || x >= row.naturalTextWidth())
+        return {line, -1};
+    return {line, row.xToCursor(x, QTextLine::CursorOnCharacter)};
+}
+
 void ConsoleView::selectWordAt(QPoint point)
 {
-    const Place place = placeAt(point);
+    const Place place = characterAt(point);
     const QString text = m_store.line(place.line);
-    // The character under the pointer, not the nearest gap between two.
-    const qreal x = point.x() - kMargin + horizontalScrollBar()->value();
-    const int column = layoutOf(place.line)->lineAt(0).xToCursor(x, QTextLine::CursorOnCharacter);
+    const qsizetype column = qMax<qsizetype>(place.column, 0);
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
     words.setPosition(qMin<qsizetype>(column + 1, text.size()));
     qsizetype start = words.toPreviousBoundary();
-    words.setPosition(qMax(0, column));
+    words.setPosition(column);
     qsizetype end = words.toNextBoundary();
     if (start < 0 || end < 0) // an empty line
         start = end = 0;

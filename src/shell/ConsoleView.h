@@ -88,6 +88,7 @@ private:
     void moveCaret(Place to, bool select);
     Place nextPlace(Place from, int direction);
     Place placeOnLine(qint64 line, qreal x);
+    Place characterAt(QPoint point);
     void selectWordAt(QPoint point);
     void selectLineAt(QPoint point);
     void selectionChanged();
