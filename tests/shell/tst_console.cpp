@@ -201,32 +201,22 @@ void TestConsole::scrollsByKeysAndWheel_data()
     QTest::addColumn<bool>("fromEnd");
     QTest::addColumn<QString>("keys"); // none: the wheel turned one notch towards the user
     QTest::addColumn<QString>("landsAt");
-    QTest::newRow("Page Down") << Qt::Vertical << false << "PgDown"
-                               << "a page on";
-    QTest::newRow("Page Up") << Qt::Vertical << true << "PgUp"
-                             << "a page back";
-    QTest::newRow("Ctrl+End") << Qt::Vertical << false << "Ctrl+End"
-                              << "end";
-    QTest::newRow("Ctrl+Home") << Qt::Vertical << true << "Ctrl+Home"
-                               << "start";
-    QTest::newRow("Home: the top") << Qt::Vertical << true << "Home"
-                                   << "start";
-    QTest::newRow("End: the bottom") << Qt::Vertical << false << "End"
-                                     << "end";
-    QTest::newRow("Space: a page on") << Qt::Vertical << false << "Space"
-                                      << "a page on";
-    QTest::newRow("Shift+Space: a page back") << Qt::Vertical << true << "Shift+Space"
-                                              << "a page back";
-    QTest::newRow("Down from the last row in view")
-        << Qt::Vertical << false << "Ctrl+Home, Down*page"
-        << "a line on";
-    QTest::newRow("wheel") << Qt::Vertical << false << ""
-                           << "three lines on";
-    QTest::newRow("Shift+End: a long line's end")
-        << Qt::Horizontal << false << "Ctrl+Home, Shift+End"
-        << "end";
-    QTest::newRow("Home: back to the left") << Qt::Horizontal << true << "Home"
-                                            << "start";
+    auto row = [](const char* name, bool fromEnd, const QString& keys, const QString& landsAt,
+                  Qt::Orientation bar = Qt::Vertical) {
+        QTest::newRow(name) << bar << fromEnd << keys << landsAt;
+    };
+    row("Page Down", false, "PgDown", "a page on");
+    row("Page Up", true, "PgUp", "a page back");
+    row("Ctrl+End", false, "Ctrl+End", "end");
+    row("Ctrl+Home", true, "Ctrl+Home", "start");
+    row("Home: the top", true, "Home", "start");
+    row("End: the bottom", false, "End", "end");
+    row("Space: a page on", false, "Space", "a page on");
+    row("Shift+Space: a page back", true, "Shift+Space", "a page back");
+    row("Down from the last row in view", false, "Ctrl+Home, Down*page", "a line on");
+    row("wheel", false, "", "three lines on");
+    row("Shift+End: a long line's end", false, "Ctrl+Home, Shift+End", "end", Qt::Horizontal);
+    row("Home: back to the left", true, "Home", "start", Qt::Horizontal);
 }
 
 void TestConsole::scrollsByKeysAndWheel()
@@ -378,61 +368,32 @@ void TestConsole::selectsAsATextBoxDoes_data()
     QTest::addColumn<QString>("copied");
     QTest::addColumn<QString>("primary"); // what a middle-click would paste
     QTest::addColumn<QString>("dragged");
+    // Expected texts are written with CR LF; the clipboard gets the platform's.
+    auto row = [](const char* name, const QString& text, const QString& gestures,
+                  const QString& copied, const QString& primary = {}, const QString& dragged = {}) {
+        QTest::newRow(name) << text << gestures << copiedForm(copied) << copiedForm(primary)
+                            << dragged;
+    };
     const QString words = "alpha beta.gamma\r\nsecond\r\n";
     const QString lines = "one\r\ntwo\r\nthree";
     const QString emoji = QString::fromUtf8("x\xF0\x9F\x98\x80"
                                             "abc\r\nnext");
-    QTest::newRow("double-click a word") << words << "dclick 0 8"
-                                         << "beta"
-                                         << "beta"
-                                         << "";
-    QTest::newRow("triple-click a line")
-        << lines << "tclick 1 1" << copiedForm("two\r\n") << copiedForm("two\r\n") << "";
-    QTest::newRow("triple-click the last line") << lines << "tclick 2 1"
-                                                << "three"
-                                                << "three"
-                                                << "";
-    QTest::newRow("click a row's last pixels, Shift+End") << lines << "bottom 1; keys Shift+End"
-                                                          << "two"
-                                                          << ""
-                                                          << "";
-    QTest::newRow("Right over an emoji, Shift+End")
-        << emoji << "keys Ctrl+Home, Right, Right, Shift+End"
-        << "abc"
-        << ""
-        << "";
-    QTest::newRow("Shift+Right over an emoji")
-        << emoji << "keys Ctrl+Home, Shift+Right*2" << QString::fromUtf8("x\xF0\x9F\x98\x80") << ""
-        << "";
-    QTest::newRow("Shift+Down") << lines << "keys Ctrl+Home, Shift+Down" << copiedForm("one\r\n")
-                                << ""
-                                << "";
-    QTest::newRow("Shift+Page Down")
-        << lines << "keys Ctrl+Home, Shift+PgDown" << copiedForm("one\r\ntwo\r\n") << ""
-        << "";
-    QTest::newRow("Shift+Ctrl+End") << lines << "keys Ctrl+Home, Right, Shift+Ctrl+End"
-                                    << copiedForm("ne\r\ntwo\r\nthree") << ""
-                                    << "";
-    QTest::newRow("Shift+Ctrl+Home, Shift+Up")
-        << lines << "keys Ctrl+End, Shift+Up, Shift+Ctrl+Home" << copiedForm("one\r\ntwo\r\nthree")
-        << ""
-        << "";
-    QTest::newRow("a line across a 64 KiB page")
-        << QString(65530, 'p') + "\r\nstraddles the page\r\n"
-        << "keys Ctrl+End, Up, Shift+End"
-        << "straddles the page"
-        << ""
-        << "";
-    QTest::newRow("Ctrl+A") << lines << "keys Ctrl+A" << copiedForm(lines) << copiedForm(lines)
-                            << "";
-    QTest::newRow("drag the selection out") << words << "dclick 0 8; wait; dragout 0 8"
-                                            << "beta"
-                                            << "beta"
-                                            << "beta";
-    QTest::newRow("a click inside the selection ends it") << words << "dclick 0 8; wait; click 0 7"
-                                                          << "untouched"
-                                                          << "beta"
-                                                          << "";
+    row("double-click a word", words, "dclick 0 8", "beta", "beta");
+    row("triple-click a line", lines, "tclick 1 1", "two\r\n", "two\r\n");
+    row("triple-click the last line", lines, "tclick 2 1", "three", "three");
+    row("click a row's last pixels, Shift+End", lines, "bottom 1; keys Shift+End", "two");
+    row("Right over an emoji, Shift+End", emoji, "keys Ctrl+Home, Right, Right, Shift+End", "abc");
+    row("Shift+Right over an emoji", emoji, "keys Ctrl+Home, Shift+Right*2", emoji.left(3));
+    row("Shift+Down", lines, "keys Ctrl+Home, Shift+Down", "one\r\n");
+    row("Shift+Page Down", lines, "keys Ctrl+Home, Shift+PgDown", "one\r\ntwo\r\n");
+    row("Shift+Ctrl+End", lines, "keys Ctrl+Home, Right, Shift+Ctrl+End", lines.mid(1));
+    row("Shift+Up, Shift+Ctrl+Home", lines, "keys Ctrl+End, Shift+Up, Shift+Ctrl+Home", lines);
+    row("a line across a 64 KiB page", QString(65530, 'p') + "\r\nstraddles the page\r\n",
+        "keys Ctrl+End, Up, Shift+End", "straddles the page");
+    row("Ctrl+A", lines, "keys Ctrl+A", lines, lines);
+    row("drag the selection out", words, "dclick 0 8; wait; dragout 0 8", "beta", "beta", "beta");
+    row("a click inside the selection ends it", words, "dclick 0 8; wait; click 0 7", "untouched",
+        "beta");
 }
 
 void TestConsole::selectsAsATextBoxDoes()
@@ -641,28 +602,22 @@ void TestConsole::screenReaderReadsTheText_data()
     QTest::addColumn<QString>("hears");
     const QString text = QString::fromUtf8("one\r\nx\xF0\x9F\x98\x80"
                                            "abc\r\nalpha beta\r\n");
-    QTest::newRow("the text") << "text" << text;
-    QTest::newRow("its length") << "count"
-                                << "25";
-    QTest::newRow("the line at an offset") << "line at 9" << text.mid(5, 8);
-    QTest::newRow("the word at an offset") << "word at 20"
-                                           << "beta";
-    QTest::newRow("the character at an offset") << "char at 7" << text.mid(6, 2);
-    QTest::newRow("a range") << "text 8 11"
-                             << "abc";
-    QTest::newRow("the caret moved by keys") << "caret after Ctrl+Home, Down, Right*2"
-                                             << "8";
-    QTest::newRow("the selection made by keys")
-        << "selection after Ctrl+Home, Down, Right*2, Shift+End"
-        << "8-11";
-    QTest::newRow("a selection it makes, copied") << "select 19 23, copy"
-                                                  << "beta";
-    QTest::newRow("the offset at a character's place") << "offset at the place of 9"
-                                                       << "9";
-    QTest::newRow("what it is") << "role"
-                                << "read-only multi-line text";
-    QTest::newRow("news of 50 appends, in one batch") << "append 50"
-                                                      << "1 insert at 25 of 150";
+    auto row = [](const char* name, const QString& ask, const QString& hears) {
+        QTest::newRow(name) << ask << hears;
+    };
+    row("the text", "text", text);
+    row("its length", "count", "25");
+    row("the line at an offset", "line at 9", text.mid(5, 8));
+    row("the word at an offset", "word at 20", "beta");
+    row("the character at an offset", "char at 7", text.mid(6, 2));
+    row("a range", "text 8 11", "abc");
+    row("the caret moved by keys", "caret after Ctrl+Home, Down, Right*2", "8");
+    row("the selection made by keys", "selection after Ctrl+Home, Down, Right*2, Shift+End",
+        "8-11");
+    row("a selection it makes, copied", "select 19 23, copy", "beta");
+    row("the offset at a character's place", "offset at the place of 9", "9");
+    row("what it is", "role", "read-only multi-line text");
+    row("news of 50 appends, in one batch", "append 50", "1 insert at 25 of 150");
 }
 
 void TestConsole::screenReaderReadsTheText()
