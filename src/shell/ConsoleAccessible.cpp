@@ -153,8 +153,12 @@ QString ConsoleAccessible::textAtOffset(int offset, QAccessible::TextBoundaryTyp
     const qint64 lineEnd = place.line + 1 < store.lineCount() ? store.offsetOf({place.line + 1, 0})
                                                               : store.unitCount();
     if (boundaryType == QAccessible::LineBoundary ||
-        boundaryType == QAccessible::ParagraphBoundary || offset - lineStart >= line.size()) {
+        boundaryType == QAccessible::ParagraphBoundary) {
         *startOffset = offsetOf(lineStart), *endOffset = offsetOf(lineEnd);
+        return text(*startOffset, *endOffset);
+    }
+    if (offset - lineStart >= line.size()) { // on the line end: it is one piece
+        *startOffset = offsetOf(lineStart + line.size()), *endOffset = offsetOf(lineEnd);
         return text(*startOffset, *endOffset);
     }
     const auto type = boundaryType == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme

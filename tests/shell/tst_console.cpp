@@ -610,6 +610,7 @@ void TestConsole::screenReaderReadsTheText_data()
     row("the line at an offset", "line at 9", text.mid(5, 8));
     row("the word at an offset", "word at 20", "beta");
     row("the character at an offset", "char at 7", text.mid(6, 2));
+    row("the line end as a character", "char at 11", "\r\n");
     row("a range", "text 8 11", "abc");
     row("the caret moved by keys", "caret after Ctrl+Home, Down, Right*2", "8");
     row("the selection made by keys", "selection after Ctrl+Home, Down, Right*2, Shift+End",
