@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <cmath>
 
 namespace
 {
@@ -26,12 +27,26 @@ bool takesSkinColour(const QWidget* widget)
            qobject_cast<const QRadioButton*>(widget) || qobject_cast<const QLabel*>(widget);
 }
 
-void paintBackground(QWidget* widget, const QColor& colour)
+// The background, and the captions in the colour made to go with it: the
+// window's own text colour may have been darkened for white.
+void paintBackground(QWidget* widget, const QColor& colour, const QColor& ink)
 {
     QPalette palette = widget->palette();
     palette.setColor(widget->backgroundRole(), colour);
+    palette.setColor(QPalette::WindowText, ink);
+    palette.setColor(QPalette::Text, ink); // frame captions, in some styles
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+double luminance(const QColor& colour)
+{
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+           0.0722 * linear(rgb.blueF());
 }
 
 // Moves the window so that a rectangle of `outer` pixels, frame included,
@@ -140,13 +155,14 @@ void ApplySkin(QWidget* mainWindow)
         return;
 
     const QColor buttonFace = QGuiApplication::palette().color(QPalette::Button);
-    paintBackground(mainWindow, buttonFace);
+    const QColor buttonText = QGuiApplication::palette().color(QPalette::ButtonText);
+    paintBackground(mainWindow, buttonFace, buttonText);
     const QList<QWidget*> children = mainWindow->findChildren<QWidget*>();
     for (QWidget* child : children) {
         // Only the main window's own controls: a window of its own keeps its
         // colours.
         if (child->window() == mainWindow && takesSkinColour(child))
-            paintBackground(child, buttonFace);
+            paintBackground(child, buttonFace, buttonText);
     }
 
     // A sheet that cannot be read leaves the window as it is, without a word.
@@ -171,4 +187,23 @@ bool IsDevelopmentRun()
 #else
     return false;
 #endif
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOnWhite(const QColor& ink)
+{
+    return contrastRatio(ink, Qt::white) >= kReadableContrast ? ink : QColor(Qt::black);
+}
+
+void setProgramIdentity()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLON_VERSION));
+    // Lets Wayland match the window with its desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tarnwick.Quillon"));
 }
