@@ -4,7 +4,9 @@
 #include "base/Twips.h"
 #include "base/UrlOpener.h"
 
+#include <QBasicTimer>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -88,31 +90,34 @@ bool frameKnown(const QWidget* window)
     return handle && !handle->frameMargins().isNull();
 }
 
-// Some window systems add the frame only once the window is on the screen.
-// Centres the window once more when its frame appears, then goes.
+// Some window systems add the frame only once the window is on the screen,
+// and tell the window nothing but its new margins. From the first show on,
+// the frame is looked for every few milliseconds; when it appears the
+// window is centred once more with it, and then left where the user puts it.
+// Without a frame after a while, or hidden first, nothing is mended.
 class RecentreWhenFramed : public QObject
 {
 public:
-    explicit RecentreWhenFramed(QWidget* window) : QObject(window), m_outer(outerSize(window))
+    explicit RecentreWhenFramed(QWidget* window)
+        : QObject(window), m_window(window), m_outer(outerSize(window))
     {
         window->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        auto* window = static_cast<QWidget*>(watched);
         switch (event->type()) {
         case QEvent::Show:
+            m_shownFor.start();
+            m_poll.start(kPollMs, this);
+            break;
         case QEvent::Move:
         case QEvent::Resize:
-            if (window->isVisible() && window->frameGeometry().size() != m_outer) {
-                centerOuter(window, window->frameGeometry().size());
-                finish(window);
-            }
+            lookForFrame();
             break;
         case QEvent::Hide:
-            finish(window); // hidden before a frame showed: nothing to mend
+            finish();
             break;
         default:
             break;
@@ -120,14 +125,37 @@ protected:
         return false;
     }
 
+    void timerEvent(QTimerEvent*) override { lookForFrame(); }
+
 private:
-    void finish(QWidget* window)
+    static constexpr int kPollMs = 20;
+    static constexpr int kGiveUpMs = 2000;
+
+    void lookForFrame()
     {
-        window->removeEventFilter(this);
+        const QWindow* handle = m_window->windowHandle();
+        if (!m_window->isVisible() || !handle)
+            return;
+        const QSize outer = m_window->size().grownBy(handle->frameMargins());
+        if (outer != m_outer) {
+            centerOuter(m_window, outer);
+            finish();
+        } else if (m_shownFor.isValid() && m_shownFor.hasExpired(kGiveUpMs)) {
+            finish();
+        }
+    }
+
+    void finish()
+    {
+        m_poll.stop();
+        m_window->removeEventFilter(this);
         deleteLater();
     }
 
+    QWidget* m_window;
     QSize m_outer;
+    QBasicTimer m_poll;
+    QElapsedTimer m_shownFor;
 };
 
 } // namespace
