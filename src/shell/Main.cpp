@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -51,21 +52,26 @@ double luminance(const QColor& colour)
            0.0722 * linear(rgb.blueF());
 }
 
-// Moves the window so that a rectangle of `outer` pixels, frame included,
-// sits in the middle of the primary screen.
-void centerOuter(QWidget* window, QSize outer)
+// Where a rectangle of `outer` pixels, frame included, sits in the middle of
+// the primary screen; none without a screen.
+std::optional<QPoint> centredFrame(QSize outer)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return;
+        return std::nullopt;
     const double dpi = usableDpi(screen->logicalDotsPerInch());
     const QRect area = screen->geometry();
     const double left =
         centeredPosition(pixelsToTwips(area.width(), dpi), pixelsToTwips(outer.width(), dpi));
     const double top =
         centeredPosition(pixelsToTwips(area.height(), dpi), pixelsToTwips(outer.height(), dpi));
-    // A window's position is that of its frame.
-    window->move(area.x() + twipsToPixels(left, dpi), area.y() + twipsToPixels(top, dpi));
+    return QPoint(area.x() + twipsToPixels(left, dpi), area.y() + twipsToPixels(top, dpi));
+}
+
+void centerOuter(QWidget* window, QSize outer)
+{
+    if (const auto frame = centredFrame(outer))
+        window->move(*frame); // a window's position is that of its frame
 }
 
 // A window's size with its frame. Before the window is first shown its frame
@@ -136,9 +142,14 @@ private:
         const QWindow* handle = m_window->windowHandle();
         if (!m_window->isVisible() || !handle)
             return;
-        const QSize outer = m_window->size().grownBy(handle->frameMargins());
+        const QMargins frame = handle->frameMargins();
+        const QSize outer = m_window->size().grownBy(frame);
         if (outer != m_outer) {
-            centerOuter(m_window, outer);
+            // Placed by its inside, from the margins just learnt: the
+            // widget's own idea of its frame may not have caught up yet.
+            if (const auto at = centredFrame(outer))
+                m_window->setGeometry(
+                    QRect(*at + QPoint(frame.left(), frame.top()), m_window->size()));
             finish();
         } else if (m_shownFor.isValid() && m_shownFor.hasExpired(kGiveUpMs)) {
             finish();
