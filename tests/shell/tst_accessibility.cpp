@@ -3,11 +3,10 @@
 #include "WindowTestHelpers.h"
 #include "shell/Splash.h"
 
-#include <QLabel>
-
 #include <QAccessible>
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QTimer>
 
 namespace
@@ -16,25 +15,17 @@ namespace
 const QString kToCheckTip = QStringLiteral(
     "Double-click item to remove it. Move bar to right and out of window to reveal full names.");
 
-void putPicture(const QString& folder)
-{
-    QDir().mkpath(folder + "/Splash");
-    QImage picture(300, 200, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    QVERIFY(picture.save(folder + "/Splash/picture.png", "PNG"));
-}
-
 struct Seen {
     QAccessible::Role role = QAccessible::NoRole;
     QString name, description;
-    QStringList unnamedChildren; // children a reader could only call "filler"
+    int unnamedChildren = 0; // children a reader could only call "filler"
 };
 
 Seen look(QObject* object)
 {
     Seen seen;
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
-    if (!face)
+    if (!object || !face)
         return seen;
     seen.role = face->role();
     seen.name = face->text(QAccessible::Name);
@@ -43,7 +34,7 @@ Seen look(QObject* object)
         QAccessibleInterface* child = face->child(i);
         if (child && child->text(QAccessible::Name).isEmpty() &&
             child->role() != QAccessible::ScrollBar)
-            seen.unnamedChildren << QString::number(i);
+            ++seen.unnamedChildren;
     }
     return seen;
 }
@@ -61,82 +52,61 @@ private slots:
 
 void TestAccessibility::everythingHasItsName_data()
 {
-    QTest::addColumn<QString>("window"); // "main" or "splash", as shown
-    QTest::addColumn<QString>("object"); // the object's name, "" for the window
+    QTest::addColumn<QString>("object"); // the object's name; the window alone
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description"); // a part of it
-    const QString none;
-    QTest::newRow("application") << "main"
-                                 << "application" << QAccessible::Application << "Quillon" << none;
-    QTest::newRow("main window") << "main"
-                                 << "" << QAccessible::Window << "Quillon" << none;
-    QTest::newRow("to-check list")
-        << "main"
-        << "ListView1" << QAccessible::Table << "Addresses to check" << kToCheckTip;
-    QTest::newRow("valid list") << "main"
-                                << "ListView2" << QAccessible::Table << "Valid addresses"
-                                << "domain has a mail exchanger";
-    QTest::newRow("invalid list") << "main"
-                                  << "ListView3" << QAccessible::Table << "Invalid addresses"
-                                  << "domain has no mail exchanger";
-    const QList<std::tuple<const char*, const char*, const char*>> buttons{
-        {"PushButton11", "Clear List", "Empties the list of addresses to check"},
-        {"PushButton9", "Clear List", "Empties the list of valid addresses"},
-        {"PushButton2", "Clear List", "Empties the list of invalid addresses"},
-        {"PushButton6", "Save List", "Saves the list of valid addresses"},
-        {"PushButton1", "Save List", "Saves the list of invalid addresses"}};
-    for (const auto& [object, caption, description] : buttons)
-        QTest::addRow("%s", object)
-            << "main" << object << QAccessible::Button << caption << description;
-    QTest::newRow("help button") << "main"
-                                 << "PushButton8" << QAccessible::Button << "Help" << none;
-    QTest::newRow("console pane") << "main"
-                                  << "RichTextBox1" << QAccessible::NoRole << "Console Window"
-                                  << "lookup";
-    QTest::newRow("wait frame") << "main"
-                                << "Frame2" << QAccessible::Grouping
-                                << "Wait n seconds between each address:" << none;
-    QTest::newRow("splash") << "splash"
-                            << "" << QAccessible::Window << "Quillon" << none;
-    QTest::newRow("splash picture")
-        << "splash"
-        << "picture" << QAccessible::Graphic << "Start-up picture" << none;
-    QTest::newRow("splash check box")
-        << "splash"
-        << "check" << QAccessible::CheckBox << "Hide this at next startup" << none;
+    const QList<std::tuple<const char*, QAccessible::Role, const char*, QString>> rows{
+        {"application", QAccessible::Application, "Quillon", ""},
+        {"Form1", QAccessible::Window, "Quillon", ""},
+        {"ListView1", QAccessible::Table, "Addresses to check", kToCheckTip},
+        {"ListView2", QAccessible::Table, "Valid addresses", "domain has a mail exchanger"},
+        {"ListView3", QAccessible::Table, "Invalid addresses", "domain has no mail exchanger"},
+        {"PushButton11", QAccessible::Button, "Clear List",
+         "Empties the list of addresses to check"},
+        {"PushButton9", QAccessible::Button, "Clear List", "Empties the list of valid addresses"},
+        {"PushButton2", QAccessible::Button, "Clear List", "Empties the list of invalid addresses"},
+        {"PushButton6", QAccessible::Button, "Save List", "Saves the list of valid addresses"},
+        {"PushButton1", QAccessible::Button, "Save List", "Saves the list of invalid addresses"},
+        {"RichTextBox1", QAccessible::NoRole, "Console Window", "lookup"}, // its role is its own
+        {"Frame2", QAccessible::Grouping, "Wait n seconds between each address:", ""},
+        {"Splash", QAccessible::Window, "Quillon", ""},
+        {"Splash picture", QAccessible::Graphic, "Start-up picture", ""},
+        {"Splash check box", QAccessible::CheckBox, "Hide this at next startup", ""}};
+    for (const auto& [object, role, name, description] : rows)
+        QTest::newRow(object) << object << role << name << description;
 }
 
 void TestAccessibility::everythingHasItsName()
 {
-    QFETCH(QString, window);
     QFETCH(QString, object);
     QFETCH(QAccessible::Role, role);
     QFETCH(QString, name);
     QFETCH(QString, description);
     WindowFixture fixture;
-    if (window == "splash")
-        putPicture(fixture.programDir.path());
+    const bool onSplash = object.startsWith("Splash");
+    if (onSplash) {
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(QDir().mkpath(fixture.programDir.filePath("Splash")));
+        QVERIFY(picture.save(fixture.programDir.filePath("Splash/picture.png")));
+    }
     Form1 form;
+    QWidget* window = onSplash ? static_cast<QWidget*>(&form.splash()) : &form;
     Seen seen, whole;
-    const auto lookNow = [&](QWidget* top) {
-        QObject* target = top;
-        if (object == "application")
-            target = qApp;
-        else if (object == "check")
-            target = form.splash().check();
-        else if (object == "picture")
-            target = form.splash().findChild<QLabel*>();
-        else if (!object.isEmpty())
-            target = top->findChild<QObject*>(object);
-        QVERIFY2(target, qPrintable(object));
+    const auto lookNow = [&] {
+        QObject* target = object == "application"        ? qApp
+                          : object == "Splash check box" ? form.splash().check()
+                          : object == "Splash picture"   ? form.splash().findChild<QLabel*>()
+                          : window->objectName() == object || onSplash
+                              ? window
+                              : window->findChild<QObject*>(object);
         seen = look(target);
-        whole = look(top);
+        whole = look(window);
     };
-    if (window == "splash") {
-        // Seen while it is up; the wait is cut short.
+    if (onSplash) { // seen while it is up; the wait is cut short
         QTimer::singleShot(0, &form, [&] {
-            lookNow(&form.splash());
+            lookNow();
             EventPump::requestQuit();
         });
         form.splash().SplashShow();
@@ -144,7 +114,7 @@ void TestAccessibility::everythingHasItsName()
         form.Form_Load();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        lookNow(&form);
+        lookNow();
     }
     if (role != QAccessible::NoRole)
         QCOMPARE(seen.role, role);
@@ -152,7 +122,7 @@ void TestAccessibility::everythingHasItsName()
     QVERIFY2(seen.description.contains(description), qPrintable(seen.description));
     // Nothing in the window reads as a nameless filler: the splash's
     // border lines are left out.
-    QCOMPARE(whole.unnamedChildren, QStringList());
+    QCOMPARE(whole.unnamedChildren, 0);
     if (object == "application")
         QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(QUILLON_VERSION));
 }

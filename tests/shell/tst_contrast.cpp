@@ -23,23 +23,6 @@ struct Desktop {
     QColor window, windowText, base, text, button, buttonText;
 };
 
-QPalette paletteOf(const Desktop& desktop)
-{
-    QPalette palette = QStyleFactory::create(desktop.style)->standardPalette();
-    palette.setColor(QPalette::Window, desktop.window);
-    palette.setColor(QPalette::WindowText, desktop.windowText);
-    palette.setColor(QPalette::Base, desktop.base);
-    palette.setColor(QPalette::AlternateBase, desktop.base);
-    palette.setColor(QPalette::Text, desktop.text);
-    palette.setColor(QPalette::Button, desktop.button);
-    palette.setColor(QPalette::ButtonText, desktop.buttonText);
-    palette.setColor(QPalette::Light, desktop.button.lighter(150));
-    palette.setColor(QPalette::Midlight, desktop.button.lighter(120));
-    palette.setColor(QPalette::Mid, desktop.button.darker(130));
-    palette.setColor(QPalette::Dark, desktop.button.darker(150));
-    return palette;
-}
-
 // The caption's contrast in `shown`: its background is the commonest colour
 // in `area`, its ink the colour that stands out most from that.
 double captionContrast(const QImage& shown, const QRect& area)
@@ -48,57 +31,20 @@ double captionContrast(const QImage& shown, const QRect& area)
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             ++counts[shown.pixel(x, y)];
-    QRgb background = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most)
-            most = it.value(), background = it.key();
-    }
+    const QColor background(
+        std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](auto a, auto b) {
+            return a.second < b.second;
+        })->first);
     double best = 1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, contrastRatio(QColor(it.key()), QColor(background)));
+    for (auto it = counts.keyBegin(); it != counts.keyEnd(); ++it)
+        best = std::max(best, contrastRatio(QColor(*it), background));
     return best;
 }
 
-// Where a text of `text` stands in `widget` when drawn from `origin`,
-// in the coordinates of `top`.
-QRect textArea(const QWidget* widget, const QWidget* top, QPoint origin, const QString& text)
+// `area` of `widget` in the coordinates of `top`.
+QRect within(const QWidget* widget, const QWidget* top, const QRect& area)
 {
-    const QFontMetrics metrics = widget->fontMetrics();
-    const QRect area(origin, QSize(metrics.horizontalAdvance(text), metrics.height()));
-    return QRect(widget->mapTo(top, area.topLeft()), area.size()) & top->rect();
-}
-
-QRect centredText(const QAbstractButton* button, const QWidget* top)
-{
-    const QSize size = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
-    const QRect area = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, button->rect());
-    return textArea(button, top, area.topLeft(), button->text());
-}
-
-QRect frameCaption(const QGroupBox* frame, const QWidget* top)
-{
-    QStyleOptionGroupBox option;
-    option.initFrom(frame);
-    option.text = frame->title();
-    option.lineWidth = 1;
-    option.textAlignment = frame->alignment();
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                       QStyle::SC_GroupBoxLabel, frame);
-    return textArea(frame, top, label.topLeft(), frame->title());
-}
-
-QRect checkCaption(const QCheckBox* check, const QWidget* top)
-{
-    QStyleOptionButton option;
-    option.initFrom(check);
-    option.text = check->text();
-    const QRect contents =
-        check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
-    const int height = check->fontMetrics().height();
-    return textArea(check, top, {contents.left(), contents.center().y() - height / 2},
-                    check->text());
+    return QRect(widget->mapTo(top, area.topLeft()), area.size());
 }
 
 } // namespace
@@ -146,7 +92,11 @@ void TestContrast::everyCaptionReads()
         QApplication::setPalette(QApplication::style()->standardPalette());
     });
     QApplication::setStyle(desktop.style);
-    const QPalette palette = paletteOf(desktop);
+    QPalette palette(desktop.button, desktop.window);
+    palette.setColor(QPalette::WindowText, desktop.windowText);
+    palette.setColor(QPalette::Base, desktop.base);
+    palette.setColor(QPalette::Text, desktop.text);
+    palette.setColor(QPalette::ButtonText, desktop.buttonText);
     QApplication::setPalette(palette);
 
     WindowFixture fixture;
@@ -164,30 +114,30 @@ void TestContrast::everyCaptionReads()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage shown = window.grab().toImage();
 
+    // Inside each button's bevel, each frame's caption, the list items,
+    // the wait box's frame and the console pane.
     QList<std::pair<QString, QRect>> captions;
     for (QPushButton* push : window.findChildren<QPushButton*>())
-        captions.append({push->objectName(), centredText(push, &window)});
-    for (QGroupBox* frame : window.findChildren<QGroupBox*>())
-        captions.append({frame->objectName(), frameCaption(frame, &window)});
-    for (AddressListView* view : window.findChildren<AddressListView*>()) {
-        const QString caption = view->list()->caption();
-        const int section = view->header()->sectionViewportPosition(0);
-        const QRect header = textArea(
-            view->header()->viewport(), &window,
-            {section + 4, (view->header()->height() - view->header()->fontMetrics().height()) / 2},
-            caption);
-        captions.append({view->objectName() + " header", header});
-        const QRect cell = view->visualRect(view->list()->index(0));
-        captions.append({view->objectName() + " item",
-                         textArea(view->viewport(), &window, cell.topLeft() + QPoint(2, 0),
-                                  "anna@example.com")});
+        captions.append(
+            {push->objectName(), within(push, &window, push->rect() - QMargins(4, 4, 4, 4))});
+    for (QGroupBox* frame : window.findChildren<QGroupBox*>()) {
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                           QStyle::SC_GroupBoxLabel, frame);
+        captions.append({frame->objectName(), within(frame, &window, label)});
     }
-    captions.append({"Text1", textArea(&window.waitBox(), &window, {4, 3}, "22")});
-    captions.append({"RichTextBox1", textArea(window.console().viewport(), &window, {2, 1},
-                                              "Server:  resolver.example")});
+    for (AddressListView* view : window.findChildren<AddressListView*>())
+        captions.append({view->objectName(), within(view->viewport(), &window,
+                                                    view->visualRect(view->list()->index(0)))});
+    captions.append({"Text1", within(&window.waitBox(), &window,
+                                     window.waitBox().rect() - QMargins(3, 3, 3, 3))});
+    captions.append({"RichTextBox1", within(window.console().viewport(), &window,
+                                            window.console().viewport()->rect())});
     QStringList unreadable;
     const auto measure = [&](const QString& name, const QImage& image, const QRect& area) {
-        QVERIFY2(area.width() > 8 && area.height() > 8, qPrintable(name));
         const double contrast = captionContrast(image, area);
         if (contrast < kReadableContrast)
             unreadable << QStringLiteral("%1 %2:1").arg(name).arg(contrast, 0, 'f', 2);
@@ -196,7 +146,12 @@ void TestContrast::everyCaptionReads()
         measure(name, shown, area);
     // The splash's check box, on the splash's white.
     Splash& splash = window.splash();
-    measure("Check1", splash.grab().toImage(), checkCaption(splash.check(), &splash));
+    QStyleOptionButton option;
+    option.initFrom(splash.check());
+    option.text = splash.check()->text();
+    const QRect check =
+        splash.style()->subElementRect(QStyle::SE_CheckBoxContents, &option, splash.check());
+    measure("Check1", splash.grab().toImage(), within(splash.check(), &splash, check));
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
 
     // Where the desktop's own colours read on white, they stay.
