@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
+#include <functional>
 
 namespace
 {
@@ -43,19 +44,48 @@ QFont arialBold(double points)
 const QString kToCheckTip = QStringLiteral(
     "Double-click item to remove it. Move bar to right and out of window to reveal full names.");
 
+// The desktop's text colour, which goes with the control's own background.
+void keepDesktopText(QWidget* control)
+{
+    QPalette own = control->palette();
+    own.setColor(QPalette::Text, QGuiApplication::palette().color(QPalette::Text));
+    control->setPalette(own);
+}
+
 // A frame's caption stands on the window's white, drawn in the window-text
-// colour or, in some styles, the text colour. The controls inside keep the
-// desktop's text colour, which goes with their own background.
+// colour or, in some styles, the text colour; the control inside keeps the
+// desktop's.
 void inkFrame(QGroupBox* frame, const QColor& ink, QWidget* inside)
 {
     QPalette caption = frame->palette();
     caption.setColor(QPalette::WindowText, ink);
     caption.setColor(QPalette::Text, ink);
     frame->setPalette(caption);
-    QPalette own = inside->palette();
-    own.setColor(QPalette::Text, QGuiApplication::palette().color(QPalette::Text));
-    inside->setPalette(own);
+    keepDesktopText(inside);
 }
+
+// Runs `follow` whenever the desktop's colours change while the program runs
+// (Qt tells the application, not each window).
+class DesktopColours : public QObject
+{
+public:
+    DesktopColours(QObject* parent, std::function<void()> follow)
+        : QObject(parent), m_follow(std::move(follow))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            m_follow();
+        return false;
+    }
+
+private:
+    std::function<void()> m_follow;
+};
 
 // What a screen reader says of a control beyond its caption: three buttons
 // read "Clear List" and two "Save List", and clearing asks nothing first.
@@ -189,6 +219,12 @@ void Form1::buildControls()
     const QColor ink = palette().color(QPalette::WindowText);
     inkFrame(m_frame1, ink, m_console);
     inkFrame(m_frame2, ink, m_text1);
+    // The captions on white read under any colours; the wait box and the
+    // console pane follow the desktop's.
+    new DesktopColours(this, [this] {
+        keepDesktopText(m_text1);
+        keepDesktopText(m_console);
+    });
 
     // Focus moves from the lists down through the console pane, then the
     // buttons by what they act on, the wait box, and the Help button last.

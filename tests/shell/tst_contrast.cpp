@@ -63,7 +63,8 @@ void TestContrast::everyCaptionReads_data()
 {
     QTest::addColumn<Desktop>("desktop");
     QTest::addColumn<bool>("skin");
-    QTest::addColumn<bool>("light"); // the desktop's own colours read on white
+    QTest::addColumn<bool>("light");    // the desktop's own colours read on white
+    QTest::addColumn<bool>("switched"); // to these colours once the window is up
     const Desktop light{"Fusion", "#efefef", "#000000", "#ffffff", "#000000", "#efefef", "#000000"};
     const Desktop darkFusion{"Fusion",  "#353535", "#ffffff", "#2a2a2a",
                              "#ffffff", "#353535", "#ffffff"};
@@ -72,13 +73,14 @@ void TestContrast::everyCaptionReads_data()
                             "#eeeeec", "#373737", "#eeeeec"};
     const Desktop highContrast{"Windows", "#000000", "#ffffff", "#000000",
                                "#ffff00", "#000000", "#ffff00"};
-    QTest::newRow("light") << light << false << true;
-    QTest::newRow("dark Fusion") << darkFusion << false << false;
-    QTest::newRow("dark style") << darkStyle << false << false;
-    QTest::newRow("high contrast") << highContrast << false << false;
-    QTest::newRow("sample skin, light") << light << true << true;
-    QTest::newRow("sample skin, dark") << darkFusion << true << false;
-    QTest::newRow("sample skin, high contrast") << highContrast << true << false;
+    QTest::newRow("light") << light << false << true << false;
+    QTest::newRow("dark Fusion") << darkFusion << false << false << false;
+    QTest::newRow("dark style") << darkStyle << false << false << false;
+    QTest::newRow("high contrast") << highContrast << false << false << false;
+    QTest::newRow("sample skin, light") << light << true << true << false;
+    QTest::newRow("sample skin, dark") << darkFusion << true << false << false;
+    QTest::newRow("sample skin, high contrast") << highContrast << true << false << false;
+    QTest::newRow("dark after the start") << darkFusion << false << false << true;
 }
 
 void TestContrast::everyCaptionReads()
@@ -86,6 +88,7 @@ void TestContrast::everyCaptionReads()
     QFETCH(Desktop, desktop);
     QFETCH(bool, skin);
     QFETCH(bool, light);
+    QFETCH(bool, switched);
     const QString styleBefore = QApplication::style()->name();
     const auto restore = qScopeGuard([&] {
         QApplication::setStyle(styleBefore);
@@ -97,7 +100,8 @@ void TestContrast::everyCaptionReads()
     palette.setColor(QPalette::Base, desktop.base);
     palette.setColor(QPalette::Text, desktop.text);
     palette.setColor(QPalette::ButtonText, desktop.buttonText);
-    QApplication::setPalette(palette);
+    if (!switched)
+        QApplication::setPalette(palette);
 
     WindowFixture fixture;
     if (skin) {
@@ -110,6 +114,8 @@ void TestContrast::everyCaptionReads()
     for (AddressList* list : {&window.list1(), &window.list2(), &window.list3()})
         list->Append(QStringLiteral("anna@example.com"));
     window.console().appendText(QStringLiteral("Server:  resolver.example\r\n"));
+    if (switched)
+        QApplication::setPalette(palette);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage shown = window.grab().toImage();
