@@ -11,6 +11,7 @@ packages=(
     bind9-dnsutils              # nslookup, which the program runs
     dnsmasq-base iproute2 util-linux   # the private DNS server of the tests
     xvfb xauth xdotool          # a virtual display
+    openbox x11-utils           # a window manager for the smoke run, and xprop to read it
     desktop-file-utils appstream dpkg-dev file   # checks of the installed files and the package
     libx11-dev                  # the smoke test's close request
     clang libclang-rt-dev       # the fuzz targets

@@ -3,7 +3,8 @@
 # build with AddressSanitizer and UndefinedBehaviorSanitizer; then the
 # Windows build under Wine (scripts/test-windows.sh).
 # QUILLON_SKIP_SANITIZE=1 leaves out the sanitizer build,
-# QUILLON_SKIP_WINDOWS=1 the Windows one.
+# QUILLON_SKIP_WINDOWS=1 the Windows one. Each build has its own folder
+# (build, build-sanitize, build-windows); scripts/start.sh uses build-release.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh || exit 1

@@ -1,4 +1,5 @@
 #include "shell/Form1.h"
+#include "shell/Main.h"
 #include "shell/QtDialogs.h"
 
 #include <QApplication>
@@ -6,8 +7,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    // Lets Wayland match the window with its desktop entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral("example.tarnwick.Quillon"));
+    setProgramIdentity();
     QtDialogs dialogs;
     const ScopedOverride<Dialogs*> realDialogs(Dialogs::active(), &dialogs);
 

@@ -7,9 +7,9 @@
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 
-// Straight through the registry functions, as the classic per-user
-// settings functions keep them: one string value per key, stored exactly
-// as given (QSettings would mark a text beginning with "@" as its own).
+// Straight through the registry functions, under the key where stored
+// settings are: one string value per key, stored exactly as given
+// (QSettings would mark a text beginning with "@" as its own).
 
 namespace
 {

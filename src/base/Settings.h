@@ -22,8 +22,9 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
 QString settingsLocation(const QString& app);
 
 #ifdef Q_OS_WIN
-// The registry key that holds every application's values, as the classic
-// per-user settings functions keep them; tests point it elsewhere.
+// The registry key that holds every application's values: settings stored
+// there before are found again, one string value per key under application
+// and section. Tests point it elsewhere.
 inline const QString kSettingsRegistryRoot =
     QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings");
 Overridable<QString>& settingsRegistryRoot();

@@ -6,6 +6,7 @@
 #include "Main.h"
 #include "PaintPacing.h"
 #include "Splash.h"
+#include "WindowAccessible.h"
 #include "base/Dialogs.h"
 #include "base/EventPump.h"
 #include "base/GuardedHandler.h"
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
+#include <functional>
 
 namespace
 {
@@ -40,6 +43,58 @@ QFont arialBold(double points)
 
 const QString kToCheckTip = QStringLiteral(
     "Double-click item to remove it. Move bar to right and out of window to reveal full names.");
+
+// The desktop's text colour, which goes with the control's own background.
+void keepDesktopText(QWidget* control)
+{
+    QPalette own = control->palette();
+    own.setColor(QPalette::Text, QGuiApplication::palette().color(QPalette::Text));
+    control->setPalette(own);
+}
+
+// A frame's caption stands on the window's white, drawn in the window-text
+// colour or, in some styles, the text colour; the control inside keeps the
+// desktop's.
+void inkFrame(QGroupBox* frame, const QColor& ink, QWidget* inside)
+{
+    QPalette caption = frame->palette();
+    caption.setColor(QPalette::WindowText, ink);
+    caption.setColor(QPalette::Text, ink);
+    frame->setPalette(caption);
+    keepDesktopText(inside);
+}
+
+// Runs `follow` whenever the desktop's colours change while the program runs
+// (Qt tells the application, not each window).
+class DesktopColours : public QObject
+{
+public:
+    DesktopColours(QObject* parent, std::function<void()> follow)
+        : QObject(parent), m_follow(std::move(follow))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            m_follow();
+        return false;
+    }
+
+private:
+    std::function<void()> m_follow;
+};
+
+// What a screen reader says of a control beyond its caption: three buttons
+// read "Clear List" and two "Save List", and clearing asks nothing first.
+void describe(QWidget* widget, const QString& name, const QString& description)
+{
+    if (!name.isEmpty())
+        widget->setAccessibleName(name);
+    widget->setAccessibleDescription(description);
+}
 
 #ifdef Q_OS_WIN
 const QString kWindowIcon = QStringLiteral(":/icons/quillon.ico"); // no SVG support there
@@ -61,10 +116,12 @@ Form1::Form1(QWidget* parent)
       m_splash(std::make_unique<Splash>())
 {
     setObjectName(QStringLiteral("Form1"));
+    WindowAccessible::install();
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, readableOnWhite(white.color(QPalette::WindowText)));
     setPalette(white);
     setFont(arialBold(9));
     setMouseTracking(true);
@@ -82,8 +139,11 @@ QPushButton* Form1::addButton(const char* name, const QString& caption, QRect tw
     button->setFont(arialBold(11.25));
     button->setGeometry(
         twipsRect(twips.x(), twips.y(), twips.width(), twips.height(), logicalDpiX()));
+    // White, with the desktop's button-text colour unless that is too light
+    // to read on white.
     QPalette face = button->palette();
     face.setColor(QPalette::Button, Qt::white);
+    face.setColor(QPalette::ButtonText, readableOnWhite(face.color(QPalette::ButtonText)));
     button->setPalette(face);
     trackPointer(button, Custom);
     return button;
@@ -110,6 +170,14 @@ void Form1::buildControls()
     m_view2 = addList("ListView2", m_list2, {120, 4680, 3840, 1935});
     m_view3 = addList("ListView3", m_list3, {4065, 4680, 3840, 1935});
     m_view1->setToolTip(kToCheckTip);
+    // Qt's list accessibility passes no tooltip on: the description carries it.
+    describe(m_view1, QStringLiteral("Addresses to check"), kToCheckTip);
+    describe(m_view2, QStringLiteral("Valid addresses"),
+             QStringLiteral("The addresses whose domain has a mail exchanger. "
+                            "Double-click item to remove it."));
+    describe(m_view3, QStringLiteral("Invalid addresses"),
+             QStringLiteral("The addresses whose domain has no mail exchanger. "
+                            "Click item to remove it."));
 
     m_frame1 = new QGroupBox(QStringLiteral("Console Window"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
@@ -117,6 +185,8 @@ void Form1::buildControls()
     m_console = new ConsoleView(m_frame1);
     m_console->setObjectName(QStringLiteral("RichTextBox1"));
     m_console->setGeometry(twipsRect(135, 270, 7530, 1680, dpi));
+    describe(m_console, QStringLiteral("Console Window"),
+             QStringLiteral("What each lookup printed"));
     trackPointer(m_frame1, Default);
 
     auto* b5 = addButton("PushButton5", QStringLiteral("Add One Email"), {120, 2280, 3840, 405});
@@ -128,6 +198,11 @@ void Form1::buildControls()
     auto* b1 = addButton("PushButton1", QStringLiteral("Save List"), {4080, 6705, 3840, 405});
     auto* b2 = addButton("PushButton2", QStringLiteral("Clear List"), {4080, 7215, 3840, 405});
     auto* b4 = addButton("PushButton4", QStringLiteral("Start Validating"), {120, 4185, 7800, 405});
+    describe(b11, {}, QStringLiteral("Empties the list of addresses to check"));
+    describe(b6, {}, QStringLiteral("Saves the list of valid addresses to a file"));
+    describe(b9, {}, QStringLiteral("Empties the list of valid addresses"));
+    describe(b1, {}, QStringLiteral("Saves the list of invalid addresses to a file"));
+    describe(b2, {}, QStringLiteral("Empties the list of invalid addresses"));
 
     m_frame2 = new QGroupBox(QStringLiteral("Wait n seconds between each address:"), this);
     m_frame2->setObjectName(QStringLiteral("Frame2"));
@@ -141,8 +216,18 @@ void Form1::buildControls()
     auto* b7 = addButton("PushButton7", QStringLiteral("Load Sample/Example Emails"),
                          {4080, 2790, 3840, 405});
     auto* b8 = addButton("PushButton8", QStringLiteral("Help"), {120, 120, 7800, 405});
+    const QColor ink = palette().color(QPalette::WindowText);
+    inkFrame(m_frame1, ink, m_console);
+    inkFrame(m_frame2, ink, m_text1);
+    // The captions on white read under any colours; the wait box and the
+    // console pane follow the desktop's.
+    new DesktopColours(this, [this] {
+        keepDesktopText(m_text1);
+        keepDesktopText(m_console);
+    });
 
-    // The tab order of the original layout.
+    // Focus moves from the lists down through the console pane, then the
+    // buttons by what they act on, the wait box, and the Help button last.
     const QList<QWidget*> order{m_view1, m_view2, m_view3, m_console, b5,      b3, b11, b6,
                                 b9,      b1,      b2,      b4,        m_text1, b7, b8};
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -159,6 +244,9 @@ void Form1::buildControls()
     connect(b9, &QPushButton::clicked, this, &Form1::PushButton9_Click);
     connect(b11, &QPushButton::clicked, this, &Form1::PushButton11_Click);
     connect(m_text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+    // F1 is the desktop's key for help, wherever the focus is in the window.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, &Form1::PushButton8_Click);
 
     // Removing single items: double-click on the to-check and valid lists,
     // a single click on the invalid list, Delete on all three.

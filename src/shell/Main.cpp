@@ -4,7 +4,9 @@
 #include "base/Twips.h"
 #include "base/UrlOpener.h"
 
+#include <QBasicTimer>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -14,6 +16,8 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <cmath>
+#include <optional>
 
 namespace
 {
@@ -26,29 +30,48 @@ bool takesSkinColour(const QWidget* widget)
            qobject_cast<const QRadioButton*>(widget) || qobject_cast<const QLabel*>(widget);
 }
 
-void paintBackground(QWidget* widget, const QColor& colour)
+// The background, and the captions in the colour made to go with it: the
+// window's own text colour may have been darkened for white.
+void paintBackground(QWidget* widget, const QColor& colour, const QColor& ink)
 {
     QPalette palette = widget->palette();
     palette.setColor(widget->backgroundRole(), colour);
+    palette.setColor(QPalette::WindowText, ink);
+    palette.setColor(QPalette::Text, ink); // frame captions, in some styles
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
 
-// Moves the window so that a rectangle of `outer` pixels, frame included,
-// sits in the middle of the primary screen.
-void centerOuter(QWidget* window, QSize outer)
+double luminance(const QColor& colour)
+{
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+           0.0722 * linear(rgb.blueF());
+}
+
+// Where a rectangle of `outer` pixels, frame included, sits in the middle of
+// the primary screen; none without a screen.
+std::optional<QPoint> centredFrame(QSize outer)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return;
+        return std::nullopt;
     const double dpi = usableDpi(screen->logicalDotsPerInch());
     const QRect area = screen->geometry();
     const double left =
         centeredPosition(pixelsToTwips(area.width(), dpi), pixelsToTwips(outer.width(), dpi));
     const double top =
         centeredPosition(pixelsToTwips(area.height(), dpi), pixelsToTwips(outer.height(), dpi));
-    // A window's position is that of its frame.
-    window->move(area.x() + twipsToPixels(left, dpi), area.y() + twipsToPixels(top, dpi));
+    return QPoint(area.x() + twipsToPixels(left, dpi), area.y() + twipsToPixels(top, dpi));
+}
+
+void centerOuter(QWidget* window, QSize outer)
+{
+    if (const auto frame = centredFrame(outer))
+        window->move(*frame); // a window's position is that of its frame
 }
 
 // A window's size with its frame. Before the window is first shown its frame
@@ -73,31 +96,34 @@ bool frameKnown(const QWidget* window)
     return handle && !handle->frameMargins().isNull();
 }
 
-// Some window systems add the frame only once the window is on the screen.
-// Centres the window once more when its frame appears, then goes.
+// Some window systems add the frame only once the window is on the screen,
+// and tell the window nothing but its new margins. From the first show on,
+// the frame is looked for every few milliseconds; when it appears the
+// window is centred once more with it, and then left where the user puts it.
+// Without a frame after a while, or hidden first, nothing is mended.
 class RecentreWhenFramed : public QObject
 {
 public:
-    explicit RecentreWhenFramed(QWidget* window) : QObject(window), m_outer(outerSize(window))
+    explicit RecentreWhenFramed(QWidget* window)
+        : QObject(window), m_window(window), m_outer(outerSize(window))
     {
         window->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        auto* window = static_cast<QWidget*>(watched);
         switch (event->type()) {
         case QEvent::Show:
+            m_shownFor.start();
+            m_poll.start(kPollMs, this);
+            break;
         case QEvent::Move:
         case QEvent::Resize:
-            if (window->isVisible() && window->frameGeometry().size() != m_outer) {
-                centerOuter(window, window->frameGeometry().size());
-                finish(window);
-            }
+            lookForFrame();
             break;
         case QEvent::Hide:
-            finish(window); // hidden before a frame showed: nothing to mend
+            finish();
             break;
         default:
             break;
@@ -105,14 +131,42 @@ protected:
         return false;
     }
 
+    void timerEvent(QTimerEvent*) override { lookForFrame(); }
+
 private:
-    void finish(QWidget* window)
+    static constexpr int kPollMs = 20;
+    static constexpr int kGiveUpMs = 2000;
+
+    void lookForFrame()
     {
-        window->removeEventFilter(this);
+        const QWindow* handle = m_window->windowHandle();
+        if (!m_window->isVisible() || !handle)
+            return;
+        const QMargins frame = handle->frameMargins();
+        const QSize outer = m_window->size().grownBy(frame);
+        if (outer != m_outer) {
+            // Placed by its inside, from the margins just learnt: the
+            // widget's own idea of its frame may not have caught up yet.
+            if (const auto at = centredFrame(outer))
+                m_window->setGeometry(
+                    QRect(*at + QPoint(frame.left(), frame.top()), m_window->size()));
+            finish();
+        } else if (m_shownFor.isValid() && m_shownFor.hasExpired(kGiveUpMs)) {
+            finish();
+        }
+    }
+
+    void finish()
+    {
+        m_poll.stop();
+        m_window->removeEventFilter(this);
         deleteLater();
     }
 
+    QWidget* m_window;
     QSize m_outer;
+    QBasicTimer m_poll;
+    QElapsedTimer m_shownFor;
 };
 
 } // namespace
@@ -140,13 +194,14 @@ void ApplySkin(QWidget* mainWindow)
         return;
 
     const QColor buttonFace = QGuiApplication::palette().color(QPalette::Button);
-    paintBackground(mainWindow, buttonFace);
+    const QColor buttonText = QGuiApplication::palette().color(QPalette::ButtonText);
+    paintBackground(mainWindow, buttonFace, buttonText);
     const QList<QWidget*> children = mainWindow->findChildren<QWidget*>();
     for (QWidget* child : children) {
         // Only the main window's own controls: a window of its own keeps its
         // colours.
         if (child->window() == mainWindow && takesSkinColour(child))
-            paintBackground(child, buttonFace);
+            paintBackground(child, buttonFace, buttonText);
     }
 
     // A sheet that cannot be read leaves the window as it is, without a word.
@@ -171,4 +226,23 @@ bool IsDevelopmentRun()
 #else
     return false;
 #endif
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOnWhite(const QColor& ink)
+{
+    return contrastRatio(ink, Qt::white) >= kReadableContrast ? ink : QColor(Qt::black);
+}
+
+void setProgramIdentity()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLON_VERSION));
+    // Lets Wayland match the window with its desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tarnwick.Quillon"));
 }

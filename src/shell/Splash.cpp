@@ -1,6 +1,7 @@
 #include "Splash.h"
 
 #include "Main.h"
+#include "WindowAccessible.h"
 #include "base/Dialogs.h"
 #include "base/Settings.h"
 #include "base/Twips.h"
@@ -47,9 +48,14 @@ Splash::Splash(QWidget* parent)
       m_check(new QCheckBox(QStringLiteral("Hide this at next startup"), this))
 {
     setWindowTitle(QStringLiteral("Form2"));
+    WindowAccessible::install();
     setAutoFillBackground(true);
+    // The border lines keep the desktop's window-text colour; the check
+    // box's caption must read on the white.
+    const QColor lineInk = palette().color(QPalette::WindowText);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, readableOnWhite(lineInk));
     setPalette(white);
 
     QFont font(QStringLiteral("Arial"), 9);
@@ -58,12 +64,14 @@ Splash::Splash(QWidget* parent)
     m_check->setGeometry(twipsRect(kCheckLeft, 1200, kCheckWidth, kCheckHeight, logicalDpiY()));
     m_image->setGeometry(twipsRect(120, 240, 1215, 855, logicalDpiY()));
     m_image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_image->setAccessibleName(QStringLiteral("Start-up picture"));
     for (QWidget*& line : m_lines) {
         line = new QWidget(this);
         line->setAutoFillBackground(true);
         QPalette ink = line->palette();
-        ink.setColor(QPalette::Window, ink.color(QPalette::WindowText));
+        ink.setColor(QPalette::Window, lineInk);
         line->setPalette(ink);
+        WindowAccessible::markDecoration(line);
     }
     connect(m_check, &QCheckBox::clicked, this, &Splash::Check1_Click);
 }

@@ -22,6 +22,10 @@ check_installed_tree "$usr"
 grep -q "<release version=\"$version\"" "$usr/share/metainfo/$APP_ID.metainfo.xml" ||
     fail "the metainfo has no release $version"
 
+# The launcher shows that the program is starting until its window is up.
+grep -qx 'StartupNotify=true' "$usr/share/applications/$APP_ID.desktop" ||
+    fail "the desktop entry does not ask for startup notification"
+
 missing=()
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$usr/share/applications/$APP_ID.desktop" || fail "desktop-file-validate"

@@ -69,6 +69,7 @@ private slots:
     void firstStartStoresTheWait();
     void startShowsTheStoredWait();
     void layoutFollowsTheTwipsTable();
+    void helpShowsThreeLines_data();
     void helpShowsThreeLines();
     void consoleShowsLineEndsOnly_data();
     void consoleShowsLineEndsOnly();
@@ -165,11 +166,29 @@ void TestForm1::layoutFollowsTheTwipsTable()
     QCOMPARE(window.font().pointSizeF(), 9.0);
 }
 
+void TestForm1::helpShowsThreeLines_data()
+{
+    QTest::addColumn<QString>("how"); // the Help button, or F1 with the focus here
+    QTest::newRow("Help button") << "PushButton8";
+    QTest::newRow("F1 in the to-check list") << "ListView1";
+    QTest::newRow("F1 in the wait box") << "Text1";
+    QTest::newRow("F1 on a button") << "PushButton4";
+}
+
 void TestForm1::helpShowsThreeLines()
 {
+    QFETCH(QString, how);
     WindowFixture fixture;
     Form1 window;
-    click(window, "PushButton8");
+    if (how == "PushButton8") {
+        click(window, "PushButton8");
+    } else {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* focus = window.findChild<QWidget*>(how);
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_F1);
+    }
     QCOMPARE(fixture.dialogs.shown.size(), 1);
     const auto& box = fixture.dialogs.shown.first();
     QCOMPARE(box.title, QStringLiteral("Quillon"));

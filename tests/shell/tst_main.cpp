@@ -4,6 +4,7 @@
 #include "base/UrlOpener.h"
 #include "shell/Main.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QQueue>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +58,19 @@ bool writeFile(const QString& path, const QByteArray& contents)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
 }
+
+// The window's frame as it is when the window first shows.
+class FirstShown : public QObject
+{
+public:
+    QRect outer;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && outer.isNull())
+            outer = static_cast<QWidget*>(watched)->frameGeometry();
+        return false;
+    }
+};
 
 QColor background(const QWidget* widget)
 {
@@ -196,11 +211,26 @@ private slots:
         const QSize size = window.size();
         CenterForm(&window); // before the first show, as at start
         QCOMPARE(window.size(), size);
+        const auto centred = [&](const QRect& outer) {
+            const QPoint offset = outer.topLeft() - screen.topLeft();
+            return std::abs(offset.x() - (screen.width() - outer.width()) / 2.0) <= 0.5 &&
+                   std::abs(offset.y() - (screen.height() - outer.height()) / 2.0) <= 0.5;
+        };
         // The frame is part of what is centred.
-        const QRect outer = window.frameGeometry();
-        const QPoint offset = outer.topLeft() - screen.topLeft();
-        QVERIFY(std::abs(offset.x() - (screen.width() - outer.width()) / 2.0) <= 0.5);
-        QVERIFY(std::abs(offset.y() - (screen.height() - outer.height()) / 2.0) <= 0.5);
+        QVERIFY(centred(window.frameGeometry()));
+        // Where the window first appears, frame and all: centred there and
+        // then, not moved to the middle only afterwards.
+        FirstShown first;
+        window.installEventFilter(&first);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        QVERIFY2(
+            centred(first.outer),
+            qPrintable(
+                QStringLiteral("first seen at %1,%2").arg(first.outer.x()).arg(first.outer.y())));
+        if (screen.contains(first.outer)) // the platform may pull in a window that sticks out
+            QCOMPARE(window.frameGeometry(), first.outer);
     }
 
     void applySkin_data()
@@ -253,6 +283,17 @@ private slots:
             if (QFile(skin).open(QIODevice::ReadOnly))
                 QSKIP("this user can read any file");
         }
+        // A desktop whose button face differs from its window colour, and
+        // whose button text differs from its window text: otherwise a skin
+        // that reached too far would look the same.
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        QPalette desktop = before;
+        desktop.setColor(QPalette::Window, QColor(0xec, 0xec, 0xec));
+        desktop.setColor(QPalette::WindowText, Qt::black);
+        desktop.setColor(QPalette::Button, QColor(0xd4, 0xd0, 0xc8));
+        desktop.setColor(QPalette::ButtonText, QColor(0x10, 0x20, 0x30));
+        QApplication::setPalette(desktop);
         // With "\" on Windows, as the program's folder is written there.
         const ScopedOverride<QString> inFolder(programFolderOverride(),
                                                QDir::toNativeSeparators(folder.path()));
@@ -280,10 +321,13 @@ private slots:
 
         ApplySkin(&window);
 
-        const QColor face = QGuiApplication::palette().color(QPalette::Button);
-        QVERIFY(face != QColor(Qt::white));
-        for (const QWidget* widget : recoloured)
+        const QColor face = desktop.color(QPalette::Button);
+        for (const QWidget* widget : recoloured) {
             QCOMPARE(background(widget), skinned ? face : QColor(Qt::white));
+            // Captions in the colour made for the button face.
+            QCOMPARE(widget->palette().color(QPalette::WindowText),
+                     skinned ? desktop.color(QPalette::ButtonText) : QColor(Qt::black));
+        }
         QCOMPARE(button->palette().color(QPalette::Button), QColor(Qt::white));
         QCOMPARE(text->palette().color(QPalette::Base), QColor(Qt::white));
         QCOMPARE(background(ownLabel), QLabel().palette().color(QPalette::Window));

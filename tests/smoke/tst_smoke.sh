@@ -2,12 +2,19 @@
 # Starts the built program as a user would, on its own virtual display, runs
 # the sample addresses through it with xdotool, closes it, and checks that it
 # ended by itself and kept the wait time.
-#   tst_smoke.sh QUILLON FAKE_NSLOOKUP SEND_CLOSE
+#   tst_smoke.sh QUILLON FAKE_NSLOOKUP SEND_CLOSE [openbox DESKTOP_ENTRY]
+# With openbox the display has a window manager, which frames the window
+# after it appears: the window must end up centred with its frame, stay
+# where the user moves it, and carry the class its desktop entry names.
 set -uo pipefail
 quillon=$1
 fake=$2
 send_close=$3
-for tool in Xvfb xdotool; do
+wm=${4:-}
+entry=${5:-}
+tools=(Xvfb xdotool)
+[ -n "$wm" ] && tools+=("$wm" xprop xwininfo)
+for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIPPED: $tool not installed (scripts/deps.sh installs it)"
         exit 77
@@ -21,10 +28,38 @@ fail() {
     exit 1
 }
 
-start_session "$quillon" "$fake" || fail "the program did not come up"
+start_session "$quillon" "$fake" "$wm" || fail "the program did not come up"
 size=$(client_size "$WIN")
 [ "$size" = "${QUILLON_WIDTH}x${QUILLON_HEIGHT}" ] ||
     fail "the window is $size, not ${QUILLON_WIDTH}x${QUILLON_HEIGHT}: the clicks would miss"
+
+if [ -n "$wm" ]; then
+    # Centred with its frame once the frame is there (1280 x 1024 screen).
+    centred=
+    for _ in $(seq 50); do
+        read -r left top width height <<<"$(outer_rect "$WIN")"
+        if [ "$height" -gt "$QUILLON_HEIGHT" ] &&
+            [ $((2 * left + width - 1280)) -ge -1 ] && [ $((2 * left + width - 1280)) -le 1 ] &&
+            [ $((2 * top + height - 1024)) -ge -1 ] && [ $((2 * top + height - 1024)) -le 1 ]; then
+            centred=yes
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$centred" ] || fail "not centred with its frame: $(outer_rect "$WIN")"
+
+    # Moved by the user, it stays there.
+    xdotool windowmove "$WIN" 40 50
+    sleep 1.5
+    read -r left top _ _ <<<"$(outer_rect "$WIN")"
+    [ "$left" -le 45 ] && [ "$top" -le 55 ] ||
+        fail "moved to 40,50, the window went back to $left,$top"
+
+    # The class the desktop entry's StartupWMClass names.
+    class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+    xprop -id "$WIN" WM_CLASS | grep -q ", \"$class\"\$" ||
+        fail "$(xprop -id "$WIN" WM_CLASS) does not match StartupWMClass=$class"
+fi
 run_samples "$WIN" || fail "the run did not end in its box"
 
 # Three samples, three lookups, each of the upper-cased domain.

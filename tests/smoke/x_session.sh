@@ -27,6 +27,18 @@ start_display() {
     export DISPLAY
 }
 
+# start_window_manager DIR: openbox on DISPLAY, which frames windows only
+# once they are mapped. Sets WM_PID.
+start_window_manager() {
+    openbox --sm-disable >"$1/wm.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # prepare_program DIR QUILLON FAKE_NSLOOKUP: a program folder with nothing
 # beside the program (no splash, skin or pointer), the fake nslookup first on
 # PATH, a browser opener that only notes the page, and settings kept in DIR.
@@ -50,17 +62,25 @@ prepare_program() {
     PROGRAM=$dir/program/quillon
 }
 
-# start_session QUILLON FAKE_NSLOOKUP: a scratch folder, a display and a
-# clean program folder; starts the program and waits for its window. Sets
-# SCRATCH, QUILLON_PID and WIN; end_session, run on exit, clears it all away.
+# start_session QUILLON FAKE_NSLOOKUP [openbox]: a scratch folder, a display
+# (with a window manager if asked) and a clean program folder; starts the
+# program and waits for its window. Sets SCRATCH, QUILLON_PID and WIN;
+# end_session, run on exit, clears it all away.
 start_session() {
     SCRATCH=$(mktemp -d)
     QUILLON_PID=
+    WM_PID=
     trap end_session EXIT
     start_display "$SCRATCH" || {
         echo "Xvfb did not start: $(cat "$SCRATCH/xvfb.log")" >&2
         return 1
     }
+    if [ "${3:-}" = openbox ]; then
+        start_window_manager "$SCRATCH" || {
+            echo "openbox did not start: $(cat "$SCRATCH/wm.log")" >&2
+            return 1
+        }
+    fi
     prepare_program "$SCRATCH" "$1" "$2"
     "$PROGRAM" >"$SCRATCH/quillon.log" 2>&1 &
     QUILLON_PID=$!
@@ -72,6 +92,7 @@ start_session() {
 
 end_session() {
     [ -n "$QUILLON_PID" ] && kill "$QUILLON_PID" 2>/dev/null
+    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$SCRATCH"
@@ -112,6 +133,19 @@ wait_for_window() {
 client_size() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     echo "${WIDTH}x${HEIGHT}"
+}
+
+# outer_rect WINDOW: prints "LEFT TOP WIDTH HEIGHT" of the window with the
+# frame its window manager gave it (_NET_FRAME_EXTENTS; none without one).
+outer_rect() {
+    local x y w h extents left=0 right=0 top=0 bottom=0
+    x=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p')
+    y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    w=$WIDTH h=$HEIGHT
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+    [ -n "$extents" ] && read -r left right top bottom <<<"$extents"
+    echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
 }
 
 click_at() {
