@@ -43,13 +43,14 @@ set(QUILLON_TEST_ENV
 # runner's thousand runs are the exception (tests/checking).
 set(QUILLON_TEST_TIMEOUT 120)
 
-# Copies the Qt and MinGW DLLs and the plugins beside the programs, once
-# the program is built; the tests need QtTest besides.
+# Copies the Qt and MinGW DLLs, the plugins and qt.conf beside the programs,
+# once the program is built; the tests need QtTest besides.
 function(quillon_windows_deploy)
     set(bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
     add_custom_target(quillon_deploy ALL
         COMMAND bash ${QUILLON_DEPLOY_QT} ${bin} ${QUILLON_QT_PREFIX} >/dev/null
         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUILLON_QT_PREFIX}/bin/Qt6Test.dll ${bin}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/packaging/qt.conf ${bin}
         COMMENT "Copying the Qt and MinGW DLLs beside the programs")
     add_dependencies(quillon_deploy quillon)
 endfunction()
