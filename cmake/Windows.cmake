@@ -39,6 +39,10 @@ set(QUILLON_TEST_ENV
     "WINEPREFIX=${QUILLON_WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml="
     "WINEQT_QPA_PLATFORM=offscreen" "WINEQT_FORCE_STDERR_LOGGING=1"
     "WINEQT_QPA_FONTDIR=${QUILLON_WINE_FONTS}")
+# Every test runs in a job of tests/support/run_in_job.cpp, which ends
+# whatever the test left running and fails the test for it.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR}
+    ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/run_in_job.exe)
 # Each test takes seconds under Wine; one that takes minutes has hung. The
 # runner's thousand runs are the exception (tests/checking).
 set(QUILLON_TEST_TIMEOUT 120)
