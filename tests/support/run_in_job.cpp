@@ -129,5 +129,6 @@ int wmain(int argc, wchar_t** argv)
     std::fflush(stderr);
     if (count > 0 && status == 0)
         return 1;
-    return int(status);
+    // Linux sees only the status's low byte: 256 failures must not read as 0.
+    return status != 0 && (status & 0xFF) == 0 ? 1 : int(status);
 }

@@ -10,6 +10,8 @@ version=$2
 . "$(dirname "$0")/wine_tools.sh"
 require_tools wine wineserver makensis cpack
 drive_c=$WINEPREFIX/drive_c
+# The folder of a run killed at its time limit, which had no time to clear up.
+rm -rf "$drive_c"/quillon-installer.*
 scratch=$(mktemp -d "$drive_c/quillon-installer.XXXXXX")
 pid=
 installed=

@@ -33,6 +33,8 @@ still_running() {
 rows=(
     "exit 3|3|"
     "exit 0|0|"
+    # Linux keeps only the low byte: 256 failing checks must not pass.
+    "exit 256|1|"
     "leave|1|left running by the test: .*misbehave\.exe"
     # 0xC0000005 (an access violation), of which Linux keeps the low byte.
     "crash|5|crashed \(exception 0xC0000005\)"
