@@ -92,7 +92,7 @@ paste_address() {
     XCLIP_PID=
     ! quillon_windows | grep -qx "$box"
 }
-paste_address "$WIN" 'mail@例え.jp😀' || fail "the pasted address was not added"
+paste_address "$WIN" 'mail@例え.jp😀' || fail "the box of \"Add One Email\" did not close on Enter"
 
 # Every window mapped on the display from here on; a console has one of its
 # own (class conhost.exe), the "Done." box another.
@@ -103,7 +103,6 @@ run_samples "$WIN" || fail "the run did not end in its box"
 kill "$XEV_PID"
 wait "$XEV_PID" 2>/dev/null
 XEV_PID=
-XCLIP_PID=
 mapped=$(sed -n 's/.* window \(0x[0-9a-f]*\), override NO.*/\1/p' "$SCRATCH/xev.log" | sort -u)
 [ "$(echo "$mapped" | grep -c .)" -eq 1 ] ||
     fail "windows shown during the run, where only the box was expected: $(for w in $mapped; do
