@@ -45,7 +45,13 @@ start_display "$SCRATCH" || fail "Xvfb did not start: $(cat "$SCRATCH/xvfb.log")
 # A Wine prefix of its own, a copy of the build's: Wine's desktop is made by
 # the first program of a session, and in the build's, a test without a
 # display made it, where no window can be shown.
-cp -a "$WINEPREFIX" "$SCRATCH/wine" || fail "could not copy the Wine prefix"
+# Other tests' Wine programs make and remove files in it meanwhile: one gone
+# before cp reached it is no loss.
+cp -a "$WINEPREFIX" "$SCRATCH/wine" 2>"$SCRATCH/cp.log"
+if grep -v ': No such file or directory$' "$SCRATCH/cp.log" | grep -q . ||
+    [ ! -f "$SCRATCH/wine/system.reg" ]; then
+    fail "could not copy the Wine prefix: $(cat "$SCRATCH/cp.log")"
+fi
 export WINEPREFIX=$SCRATCH/wine
 # A program folder with nothing beside the program but its DLLs, plugins and
 # qt.conf, and the fake nslookup first on the Windows PATH.
