@@ -48,6 +48,8 @@ if(UNIX AND NOT APPLE)
 endif()
 
 if(WIN32)
+    # Qt's settings beside quillon.exe: its font engine (see the file).
+    install(FILES ${QUILLON_PACKAGING_DIR}/qt.conf DESTINATION .)
     # The Qt and MinGW DLLs and the plugins beside the installed quillon.exe,
     # as many as it needs (the Qt for Windows has no windeployqt). The MinGW
     # ones come with their symbols: stripped, libstdc++ is 2 MB, not 23.

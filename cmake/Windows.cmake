@@ -39,17 +39,22 @@ set(QUILLON_TEST_ENV
     "WINEPREFIX=${QUILLON_WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml="
     "WINEQT_QPA_PLATFORM=offscreen" "WINEQT_FORCE_STDERR_LOGGING=1"
     "WINEQT_QPA_FONTDIR=${QUILLON_WINE_FONTS}")
+# Every test runs in a job of tests/support/run_in_job.cpp, which ends
+# whatever the test left running and fails the test for it.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR}
+    ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/run_in_job.exe)
 # Each test takes seconds under Wine; one that takes minutes has hung. The
 # runner's thousand runs are the exception (tests/checking).
 set(QUILLON_TEST_TIMEOUT 120)
 
-# Copies the Qt and MinGW DLLs and the plugins beside the programs, once
-# the program is built; the tests need QtTest besides.
+# Copies the Qt and MinGW DLLs, the plugins and qt.conf beside the programs,
+# once the program is built; the tests need QtTest besides.
 function(quillon_windows_deploy)
     set(bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
     add_custom_target(quillon_deploy ALL
         COMMAND bash ${QUILLON_DEPLOY_QT} ${bin} ${QUILLON_QT_PREFIX} >/dev/null
         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUILLON_QT_PREFIX}/bin/Qt6Test.dll ${bin}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/packaging/qt.conf ${bin}
         COMMENT "Copying the Qt and MinGW DLLs beside the programs")
     add_dependencies(quillon_deploy quillon)
 endfunction()

@@ -25,6 +25,10 @@ windows_packages=(
     wine wine64
     nsis
     x11-utils                   # xev: the windows the Windows smoke test sees appear
+    xclip                       # the smoke test's paste of what no key types
+    # The emoji and CJK fonts many machines have: text that needs them
+    # takes another path through Qt's Windows font code.
+    fonts-noto-color-emoji fonts-noto-cjk
 )
 [ "${1:-}" = --windows ] && packages+=("${windows_packages[@]}")
 

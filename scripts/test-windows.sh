@@ -33,6 +33,16 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i >/dev/null 2>&1
     wineserver -w
 fi
+# What the tests need of the prefix, set on every run so that an older
+# prefix gets it too: Arial drawn with its metric twin, Liberation Sans (a
+# Windows machine has Arial; without it Wine falls back to a serif font),
+# and a crash that prints its stack and ends, where Wine would otherwise
+# show a box that no one closes.
+printf '%s\r\n' 'REGEDIT4' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' '"Arial"="Liberation Sans"' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' '' \
+    >"$out/prefix.reg"
+wine regedit /S "$(echo "Z:$out/prefix.reg" | tr / '\\')" </dev/null >/dev/null 2>&1 || exit 1
 
 start=$(date +%s)
 echo "== build-windows/app: configure and build"

@@ -6,6 +6,7 @@
 //   FAKE_NSLOOKUP_MX    comma-separated domains (upper case) that have MX
 //                       records; a domain starting with "VALID" always has
 //   FAKE_NSLOOKUP_HANG  if set, sleeps for ever after answering
+//   FAKE_NSLOOKUP_NOTE  a line to add to every answer
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
     else
         std::printf("*** Can't find %s: No answer\n\n", domain.c_str());
 #endif
+    if (const char* note = std::getenv("FAKE_NSLOOKUP_NOTE"))
+        std::printf("%s\n", note);
     std::fflush(stdout);
     if (std::getenv("FAKE_NSLOOKUP_HANG"))
         for (;;)

@@ -10,6 +10,8 @@ version=$2
 . "$(dirname "$0")/wine_tools.sh"
 require_tools wine wineserver makensis cpack
 drive_c=$WINEPREFIX/drive_c
+# The folder of a run killed at its time limit, which had no time to clear up.
+rm -rf "$drive_c"/quillon-installer.*
 scratch=$(mktemp -d "$drive_c/quillon-installer.XXXXXX")
 pid=
 installed=
@@ -91,9 +93,11 @@ installed=yes
 wine_run install "$installer" /S "/D=$(windows_path "$target")" || fail "the installer failed"
 [ -f "$target/quillon.exe" ] || fail "no quillon.exe in $target"
 for f in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
-    libwinpthread-1.dll platforms/qwindows.dll Uninstall.exe; do
+    libwinpthread-1.dll platforms/qwindows.dll qt.conf Uninstall.exe; do
     [ -f "$target/$f" ] || fail "$f not installed"
 done
+# The font engine that any installed font can be drawn with (qt.conf).
+cmp -s "$target/qt.conf" "$build/bin/qt.conf" || fail "the installed qt.conf is not the build's"
 
 [ -f "$menu/Quillon.lnk" ] || fail "no Start-menu entry"
 grep -qaF "$(windows_path "$target")\\quillon.exe" "$menu/Quillon.lnk" ||
