@@ -16,6 +16,7 @@ inline const QString kCreateFailed =
 // child gets there (nslookup gives up after 15 to 20 seconds). A child that
 // has closed its output is not waited for; it is left to end by itself, but
 // killed all the same once its time is up. A negative limit sets none.
+// Whatever the limit, a child is killed as soon as the program quits.
 inline constexpr int kDefaultTimeLimitMs = 60000;
 // The limit in force; tests override it to keep their hung children short.
 Overridable<int>& timeLimitMs();
@@ -25,6 +26,8 @@ Overridable<int>& timeLimitMs();
 // Runs `commandLine` (program first) and returns its standard output and/or
 // standard error as one text, decoded from the console's code page when
 // `oemConvert` is set. The line is split into words here; no shell sees it.
+// While the child runs, the window repaints but takes no user input
+// (EventPump::processWhileWaiting).
 // Both capture flags 0 raise error 5 before anything is started.
 QString RunConsoleCommand(const QString& commandLine, int captureStdOut, int captureStdErr,
                           int oemConvert);

@@ -12,9 +12,9 @@
 #include <unistd.h>
 #endif
 
-// What this test process holds and uses: its children (live or zombie), its
-// open file descriptors (on Windows: handles), and the processor time it
-// spent.
+// What this test process holds and uses: its children (live or zombie; or
+// another process's children), its open file descriptors (on Windows:
+// handles), and the processor time it spent.
 namespace ProcessCensus
 {
 
@@ -41,11 +41,14 @@ inline quint64 createdAt(HANDLE process)
 
 // Windows keeps no zombies: a child's remains are the handles to it, which
 // openDescriptors() counts. Process ids are reused, so a process that names
-// ours as its parent but is older than we are belongs to an earlier holder
-// of our id.
-inline QList<Child> children()
+// the parent as its own but is older than the parent belongs to an earlier
+// holder of that id.
+inline QList<Child> children(int parent = int(GetCurrentProcessId()))
 {
-    const quint64 born = createdAt(GetCurrentProcess());
+    HANDLE parentHandle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(parent));
+    const quint64 born = parentHandle ? createdAt(parentHandle) : 0;
+    if (parentHandle)
+        CloseHandle(parentHandle);
     QList<Child> found;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
@@ -54,7 +57,7 @@ inline QList<Child> children()
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more;
          more = Process32NextW(snapshot, &entry)) {
-        if (entry.th32ParentProcessID != GetCurrentProcessId())
+        if (entry.th32ParentProcessID != DWORD(parent))
             continue;
         HANDLE child = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
         const quint64 childBorn = child ? createdAt(child) : born;
@@ -88,10 +91,10 @@ inline double cpuSeconds()
 
 #else
 
-inline QList<Child> children()
+inline QList<Child> children(int parent = ::getpid())
 {
     QList<Child> found;
-    const QByteArray self = QByteArray::number(::getpid());
+    const QByteArray self = QByteArray::number(parent);
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString& entry : entries) {
         bool numeric = false;
