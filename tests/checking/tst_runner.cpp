@@ -414,13 +414,18 @@ private slots:
         QProcess program; // this test again, running one lookup of a hung child
         program.start(QCoreApplication::applicationFilePath(), {kRunOne, "hang"});
         QVERIFY(program.waitForStarted());
-        QList<ProcessCensus::Child> children;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !(children = ProcessCensus::children(int(program.processId()))).isEmpty(), 10000);
+        int helperPid = 0; // its child; on Windows a console host may come first
+        auto findHelper = [&] {
+            for (const ProcessCensus::Child& child : ProcessCensus::children(program.processId()))
+                if (child.name.startsWith(QLatin1String("child_helper")))
+                    helperPid = child.pid;
+            return helperPid != 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(findHelper(), 10000);
         program.kill();
         QVERIFY(program.waitForFinished());
         // Orphaned, it is no longer ours to reap: ended is enough.
-        QTRY_VERIFY_WITH_TIMEOUT(processEnded(children.first().pid), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(processEnded(helperPid), 5000);
     }
 
     // Every run is reaped and leaves no pipe or handle behind.

@@ -21,6 +21,7 @@ namespace ProcessCensus
 struct Child {
     int pid;
     char state; // 'Z' for a zombie
+    QString name;
 };
 
 #ifdef Q_OS_WIN
@@ -64,7 +65,7 @@ inline QList<Child> children(int parent = int(GetCurrentProcessId()))
         if (child)
             CloseHandle(child);
         if (childBorn >= born)
-            found.append({int(entry.th32ProcessID), 'R'});
+            found.append({int(entry.th32ProcessID), 'R', QString::fromWCharArray(entry.szExeFile)});
     }
     CloseHandle(snapshot);
     return found;
@@ -107,8 +108,11 @@ inline QList<Child> children(int parent = ::getpid())
         // "pid (name) state ppid ...": the name may hold blanks and brackets.
         const QByteArray line = stat.readAll();
         const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        const qsizetype nameStart = line.indexOf('(') + 1;
+        const QString name =
+            QString::fromLocal8Bit(line.mid(nameStart, line.lastIndexOf(')') - nameStart));
         if (rest.size() > 1 && rest.at(1) == self)
-            found.append({pid, rest.at(0).isEmpty() ? '?' : rest.at(0).at(0)});
+            found.append({pid, rest.at(0).isEmpty() ? '?' : rest.at(0).at(0), name});
     }
     return found;
 }
