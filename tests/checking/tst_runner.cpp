@@ -84,6 +84,18 @@ bool processEnded(int pid)
     return processGone(pid);
 }
 
+// Made, and past the moment its parent puts it into its job.
+bool started(int pid)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, DWORD(pid));
+    BOOL inJob = FALSE;
+    if (process) {
+        IsProcessInJob(process, nullptr, &inJob);
+        CloseHandle(process);
+    }
+    return inJob;
+}
+
 // Puts a pipe holding some bytes where this process's standard input was.
 class FilledStdin
 {
@@ -113,6 +125,12 @@ private:
 bool processGone(int pid)
 {
     return ::kill(pid, 0) == -1 && errno == ESRCH;
+}
+
+// Past the moment it asked to die with its parent: it runs the helper.
+bool started(int)
+{
+    return true;
 }
 
 // Gone, or a zombie that only waits to be reaped.
@@ -417,7 +435,7 @@ private slots:
         int helperPid = 0; // its child; on Windows a console host may come first
         auto findHelper = [&] {
             for (const ProcessCensus::Child& child : ProcessCensus::children(program.processId()))
-                if (child.name.startsWith(QLatin1String("child_helper")))
+                if (child.name.startsWith(QLatin1String("child_helper")) && started(child.pid))
                     helperPid = child.pid;
             return helperPid != 0;
         };

@@ -204,12 +204,12 @@ void TestValidationRun::itemsAddedDuringARunAreNotTested()
 void TestValidationRun::closingTheWindowStopsTheRun_data()
 {
     QTest::addColumn<QString>("wait");
-    QTest::addColumn<int>("closeAfterMs");
+    QTest::addColumn<int>("closeAfterMs"); // after the first address is filed
     QTest::addColumn<int>("lookups");
     // The close comes while the first address's 0.5 s wait runs ...
-    QTest::newRow("during the wait") << "0.5" << 150 << 1;
+    QTest::newRow("during the wait") << "0.5" << 100 << 1;
     // ... or while the second address's lookup waits 3 s for its answer.
-    QTest::newRow("during a slow lookup") << "0" << 500 << 2;
+    QTest::newRow("during a slow lookup") << "0" << 1000 << 2;
 }
 
 void TestValidationRun::closingTheWindowStopsTheRun()
@@ -222,12 +222,15 @@ void TestValidationRun::closingTheWindowStopsTheRun()
     f.window.show();
     f.window.list1().appendBatch({"a@good.test", "b@slow.test", "c@good.test"});
     f.window.waitBox().setText(wait);
-    QTimer::singleShot(closeAfterMs, &f.window, [&] { f.window.close(); });
-    QElapsedTimer clock;
-    clock.start();
+    QElapsedTimer sinceFiled;
+    QObject::connect(&f.window.list2(), &QAbstractItemModel::rowsInserted, &f.window, [&] {
+        sinceFiled.start();
+        QTimer::singleShot(closeAfterMs, &f.window, [&] { f.window.close(); });
+    });
     start(f.window);
     // Neither the wait nor the lookup ran on.
-    QVERIFY2(clock.elapsed() < closeAfterMs + 300, QByteArray::number(clock.elapsed()));
+    QVERIFY(sinceFiled.isValid());
+    QVERIFY2(sinceFiled.elapsed() < closeAfterMs + 500, QByteArray::number(sinceFiled.elapsed()));
     QCOMPARE(f.nslookup.calls().size(), lookups);
     QVERIFY(ProcessCensus::children().isEmpty()); // no nslookup left running
     QCOMPARE(f.window.list2().items(), QStringList{"a@good.test"});
