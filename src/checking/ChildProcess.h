@@ -22,7 +22,7 @@ public:
     // False when no pipe could be made: nothing can be started then.
     bool isOpen() const;
     // Starts `path` with `arguments`, each reaching the child exactly as
-    // given. False when it could not be started.
+    // given. False when it could not be started; it may be tried again.
     bool start(const QString& path, const QStringList& arguments);
 
     enum class End { Output, TimeUp, Quit };

@@ -267,11 +267,11 @@ bool ChildProcess::start(const QString& path, const QStringList& arguments)
                        DETACHED_PROCESS | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr,
                        nullptr, &startup, &info);
     CloseHandle(nul);
+    if (!started)
+        return false; // the pipe stays whole for another try
     // The child holds the only writing ends now.
     closeHandle(d->write);
     closeHandle(d->writeErr);
-    if (!started)
-        return false;
     d->process = info.hProcess;
     d->job = killingJob();
     if (d->job && !AssignProcessToJobObject(d->job, info.hProcess))

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace
 {
@@ -26,7 +27,27 @@ QString startableProgram(const QString& program)
     return !path.isEmpty() && info.isFile() && info.isExecutable() ? path : QString();
 }
 
+bool startChild(ChildProcess& child, const QString& path, const QStringList& arguments)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (CmdOutput::childStart().get()(child, path, arguments))
+            return true;
+        if (attempt == CmdOutput::kStartAttempts)
+            return false;
+        QThread::msleep(CmdOutput::kRetryPauseMs);
+    }
+}
+
 } // namespace
+
+Overridable<CmdOutput::ChildStart>& CmdOutput::childStart()
+{
+    static Overridable<ChildStart> start(
+        [](ChildProcess& child, const QString& path, const QStringList& arguments) {
+            return child.start(path, arguments);
+        });
+    return start;
+}
 
 Overridable<int>& CmdOutput::timeLimitMs()
 {
@@ -62,7 +83,7 @@ QString RunConsoleProgram(const QString& program, const QStringList& arguments, 
     ChildProcess child(toOut, toErr);
     if (!child.isOpen())
         return {};
-    if (!child.start(path, arguments))
+    if (!startChild(child, path, arguments))
         return CmdOutput::kCreateFailed;
 
     const QDeadlineTimer deadline(CmdOutput::timeLimitMs().get());

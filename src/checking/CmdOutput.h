@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class ChildProcess;
 
 // Runs a console program hidden and returns what it printed.
 namespace CmdOutput
@@ -20,6 +23,16 @@ inline const QString kCreateFailed =
 inline constexpr int kDefaultTimeLimitMs = 60000;
 // The limit in force; tests override it to keep their hung children short.
 Overridable<int>& timeLimitMs();
+
+// A program that is there and may run can still fail to start for a moment
+// (the system short of processes or memory; under Wine about once in two
+// thousand starts, for no reason it gives), so a failed start gets one more
+// try after a short pause before the address is given up as unreachable.
+inline constexpr int kStartAttempts = 2;
+inline constexpr int kRetryPauseMs = 20;
+// How one attempt starts the child; tests replace it with starts that fail.
+using ChildStart = std::function<bool(ChildProcess&, const QString& path, const QStringList&)>;
+Overridable<ChildStart>& childStart();
 
 } // namespace CmdOutput
 

@@ -3,6 +3,7 @@
 
 #include "base/EventPump.h"
 #include "base/RuntimeError.h"
+#include "checking/ChildProcess.h"
 #include "checking/CmdOutput.h"
 
 #include <QElapsedTimer>
@@ -251,6 +252,30 @@ private slots:
         QCOMPARE(RunConsoleCommand(commandLine, -1, 0, -1),
                  "Failed to create process, check the path of the command line.");
         QCOMPARE(RunConsoleCommand(commandLine, -1, -1, 0), CmdOutput::kCreateFailed);
+    }
+
+    void startFailingForAMoment_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("once: the second try starts it") << 1 << alphabet(10);
+        QTest::newRow("every time: given up") << 5 << CmdOutput::kCreateFailed;
+    }
+
+    // A program that is there fails to start for a moment (under Wine now and
+    // then): one more try, and the address is not given up at once.
+    void startFailingForAMoment()
+    {
+        QFETCH(int, failures);
+        QFETCH(QString, expected);
+        int attempts = 0;
+        const ScopedOverride<CmdOutput::ChildStart> failing(
+            CmdOutput::childStart(),
+            [&](ChildProcess& child, const QString& path, const QStringList& arguments) {
+                return ++attempts > failures && child.start(path, arguments);
+            });
+        QCOMPARE(RunConsoleCommand(helper("bytes 10"), -1, 0, -1), expected);
+        QCOMPARE(attempts, CmdOutput::kStartAttempts);
     }
 
     void unrunnableFile_data()
