@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -151,11 +150,4 @@ void ChildProcess::leaveToFinish(const QDeadlineTimer& deadline)
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     if (!deadline.isForever())
         QTimer::singleShot(msLeft(deadline), process, &QProcess::kill);
-}
-
-int msLeft(const QDeadlineTimer& deadline)
-{
-    if (deadline.isForever())
-        return -1;
-    return int(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
 }

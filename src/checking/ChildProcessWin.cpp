@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <qt_windows.h>
 #include <string>
 #include <vector>
@@ -348,11 +347,4 @@ void ChildProcess::leaveToFinish(const QDeadlineTimer& deadline)
     Lingering::add({d->process, d->job, deadline});
     d->process = nullptr;
     d->job = nullptr;
-}
-
-int msLeft(const QDeadlineTimer& deadline)
-{
-    if (deadline.isForever())
-        return -1;
-    return int(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
 }

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -91,4 +93,11 @@ QString RunConsoleProgram(const QString& program, const QStringList& arguments, 
     if (child.readToEnd(deadline, bytes) == ChildProcess::End::Output)
         child.leaveToFinish(deadline);
     return decodeConsoleOutput(bytes, oemConvert != 0);
+}
+
+int msLeft(const QDeadlineTimer& deadline)
+{
+    if (deadline.isForever())
+        return -1;
+    return int(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
 }
