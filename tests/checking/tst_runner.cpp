@@ -331,8 +331,8 @@ private slots:
         QTest::newRow("silent, at the limit") << "hang" << -1 << 1000 << 5000;
         QTest::newRow("printing without end, at the limit") << "stream" << -1 << 1000 << 5000;
         // Everything stops at once when the window closes.
-        QTest::newRow("silent, at the close") << "hang" << 300 << 300 << 800;
-        QTest::newRow("printing without end, at the close") << "stream" << 300 << 300 << 800;
+        QTest::newRow("silent, at the close") << "hang" << 300 << 250 << 800;
+        QTest::newRow("printing without end, at the close") << "stream" << 300 << 250 << 800;
         // clang-format on
     }
 
@@ -344,10 +344,11 @@ private slots:
         QFETCH(int, belowMs);
         const ScopedOverride<int> limit(CmdOutput::timeLimitMs(), 1000);
         const ScopedOverride<bool> live(EventPump::quittingState(), false);
-        if (quitAfterMs >= 0)
-            QTimer::singleShot(quitAfterMs, [] { EventPump::requestQuit(); });
+        // A coarse timer may come a little early.
         QElapsedTimer clock;
         clock.start();
+        if (quitAfterMs >= 0)
+            QTimer::singleShot(quitAfterMs, [] { EventPump::requestQuit(); });
         const QString result = RunConsoleCommand(helper(arguments), -1, 0, -1);
         const qint64 elapsed = clock.elapsed();
 
