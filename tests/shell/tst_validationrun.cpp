@@ -314,15 +314,19 @@ void TestValidationRun::paintsEarlierResultsDuringASlowLookup()
 
     PaintLog paints(valid);
     int paintsBeforeLastResult = -1;
-    QObject::connect(&f.window.list2(), &QAbstractItemModel::rowsInserted, valid,
-                     [&] { paintsBeforeLastResult = paints.count; });
-    // A second into the slow lookup: what is filed, and was it painted?
+    // 1.5 s after the last fast result, well inside the slow lookup: what is
+    // filed, and was it painted?
     int slowLookups = 0, filed = 0;
     bool painted = false;
-    QTimer::singleShot(1000, &f.window, [&] {
-        slowLookups = f.nslookup.calls().size() - fast.size();
-        filed = f.window.list2().Count() + f.window.list3().Count();
-        painted = paints.count > paintsBeforeLastResult;
+    QObject::connect(&f.window.list2(), &QAbstractItemModel::rowsInserted, valid, [&] {
+        paintsBeforeLastResult = paints.count;
+        if (f.window.list2().Count() < fast.size())
+            return;
+        QTimer::singleShot(1500, &f.window, [&] {
+            slowLookups = f.nslookup.calls().size() - fast.size();
+            filed = f.window.list2().Count() + f.window.list3().Count();
+            painted = paints.count > paintsBeforeLastResult;
+        });
     });
     start(f.window);
 
