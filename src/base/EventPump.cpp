@@ -1,5 +1,6 @@
 #include "EventPump.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -7,9 +8,51 @@
 #include <cmath>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 namespace
 {
 std::vector<QEventLoop*> g_waits; // waits in progress, innermost last
+
+#ifdef Q_OS_WIN
+// Qt counts a window's close request as user input and keeps it back with
+// the clicks; during a child's run it is seen here, on its way in, instead.
+// Sent by the system when the close box is clicked, or posted by a program
+// such as taskkill.
+class CloseRequestWatch : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override
+    {
+        if (m_watching && static_cast<const MSG*>(message)->message == WM_CLOSE)
+            EventPump::requestQuit();
+        return false; // the window still gets it
+    }
+
+    void processWhileWaiting()
+    {
+        static const bool installed = [this] {
+            QCoreApplication::instance()->installNativeEventFilter(this);
+            return true;
+        }();
+        Q_UNUSED(installed);
+        MSG posted;
+        if (PeekMessageW(&posted, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE)) {
+            EventPump::requestQuit();
+            return;
+        }
+        m_watching = true;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_watching = false;
+    }
+
+private:
+    bool m_watching = false;
+};
+#endif
+
 } // namespace
 
 namespace EventPump
@@ -19,6 +62,19 @@ void processOnce()
 {
     if (!quitting())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool processWhileWaiting()
+{
+    if (!quitting() && QCoreApplication::instance()) {
+#ifdef Q_OS_WIN
+        static CloseRequestWatch watch;
+        watch.processWhileWaiting();
+#else
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+#endif
+    }
+    return !quitting();
 }
 
 void processFor(double seconds)

@@ -12,6 +12,13 @@ namespace EventPump
 // Runs every event that is waiting, then returns.
 void processOnce();
 
+// Runs what is waiting while a child program runs, except user input: the
+// window repaints, timers fire and the system gets its answers, but clicks
+// and keys stay queued for the next processOnce, as if nothing ran. A close
+// request from the system is the exception: it makes the program quit at
+// once. Returns false once the program is quitting.
+bool processWhileWaiting();
+
 // Runs events as they come until `seconds` have passed on a monotonic clock,
 // sleeping while there is nothing to do. Returns early when the program quits.
 void processFor(double seconds);

@@ -1,34 +1,22 @@
 #include "CmdOutput.h"
 
-#include "ChildOutput.h"
+#include "ChildProcess.h"
 #include "DecodeConsoleOutput.h"
 #include "base/RuntimeError.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <climits>
-#include <memory>
 
 namespace
 {
 
-// How long a child whose output has ended is given to exit before it is
-// left to finish on its own.
-constexpr int kExitGraceMs = 100;
-
-constexpr int kStartAttempts = 2;
-constexpr int kRetryPauseMs = 20;
-
 // The program as it will be started: found on PATH when it is a bare name.
-// Empty when there is nothing there that could be started. A start that
-// fails only in the child costs one descriptor in some Qt releases, so the
-// usual causes (no such file, a folder, no permission) are caught here.
+// Empty when there is nothing there that could be started, so that the
+// usual causes (no such file, a folder, no permission) cost no start.
 QString startableProgram(const QString& program)
 {
 #ifdef Q_OS_WIN
@@ -41,39 +29,27 @@ QString startableProgram(const QString& program)
     return !path.isEmpty() && info.isFile() && info.isExecutable() ? path : QString();
 }
 
-// A child that closed its output but has not exited yet is not waited for:
-// it is kept until it ends by itself, or killed when its time is up, and
-// reaped either way. Without an event loop nothing would ever see it end, so
-// then it goes at once, together with its QProcess.
-void leaveToFinish(std::unique_ptr<QProcess> child, const QDeadlineTimer& deadline)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    QProcess* process = child.release();
-    process->setParent(app);
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    if (!deadline.isForever())
-        QTimer::singleShot(msLeft(deadline), process, &QProcess::kill);
-}
-
-// Starts the child. A program that is there and may run can still fail to
-// start for a moment (the system short of processes or memory; under Wine,
-// now and then for no reason it gives), so one more try follows a failed
-// start before the address is given up as unreachable.
-bool startChild(QProcess& process, const QString& path, const QStringList& arguments)
+bool startChild(ChildProcess& child, const QString& path, const QStringList& arguments)
 {
     for (int attempt = 1;; ++attempt) {
-        process.start(path, arguments, QIODevice::ReadOnly);
-        if (process.waitForStarted(-1))
+        if (CmdOutput::childStart().get()(child, path, arguments))
             return true;
-        if (attempt == kStartAttempts)
+        if (attempt == CmdOutput::kStartAttempts)
             return false;
-        QThread::msleep(kRetryPauseMs);
+        QThread::msleep(CmdOutput::kRetryPauseMs);
     }
 }
 
 } // namespace
+
+Overridable<CmdOutput::ChildStart>& CmdOutput::childStart()
+{
+    static Overridable<ChildStart> start(
+        [](ChildProcess& child, const QString& path, const QStringList& arguments) {
+            return child.start(path, arguments);
+        });
+    return start;
+}
 
 Overridable<int>& CmdOutput::timeLimitMs()
 {
@@ -106,26 +82,16 @@ QString RunConsoleProgram(const QString& program, const QStringList& arguments, 
     if (path.isEmpty())
         return CmdOutput::kCreateFailed;
 
-    ChildOutput output(toOut, toErr);
-    if (!output.isOpen())
+    ChildProcess child(toOut, toErr);
+    if (!child.isOpen())
         return {};
-    auto process = std::make_unique<QProcess>();
-    process->setStandardInputFile(QProcess::nullDevice());
-    output.attach(*process);
-    if (!startChild(*process, path, arguments))
+    if (!startChild(child, path, arguments))
         return CmdOutput::kCreateFailed;
 
     const QDeadlineTimer deadline(CmdOutput::timeLimitMs().get());
     QByteArray bytes;
-    const bool ended = output.readToEnd(*process, deadline, bytes);
-
-    if (!ended) {
-        process->kill();
-        process->waitForFinished(-1);
-    } else if (process->state() != QProcess::NotRunning &&
-               !process->waitForFinished(kExitGraceMs)) {
-        leaveToFinish(std::move(process), deadline);
-    }
+    if (child.readToEnd(deadline, bytes) == ChildProcess::End::Output)
+        child.leaveToFinish(deadline);
     return decodeConsoleOutput(bytes, oemConvert != 0);
 }
 

@@ -12,7 +12,9 @@ class QWidget;
 // apart; painting all of that each time would cost the run more than the
 // lookups do, and no eye follows it. The window's own update requests are
 // held back and one is sent when the interval is up, so nothing is lost:
-// every change is on screen at most one interval later.
+// every change is on screen at most one interval later. That holds during a
+// lookup too, however long it takes: the runner lets timers and paints
+// through while it waits for its child (EventPump::processWhileWaiting).
 class PaintPacing : public QObject
 {
 public:

@@ -1,14 +1,18 @@
 // The command runner against a helper child whose behaviour each test picks.
 #include "ProcessCensus.h"
 
+#include "base/EventPump.h"
 #include "base/RuntimeError.h"
+#include "checking/ChildProcess.h"
 #include "checking/CmdOutput.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 
 #ifdef Q_OS_WIN
@@ -25,6 +29,7 @@ namespace
 {
 
 const QString kHelper = QStringLiteral(QUILLON_CHILD_HELPER);
+const QString kRunOne = QStringLiteral("--run-one");
 
 QString helper(const QString& arguments)
 {
@@ -75,6 +80,23 @@ bool processGone(int pid)
     return ended;
 }
 
+bool processEnded(int pid)
+{
+    return processGone(pid);
+}
+
+// Made, and past the moment its parent puts it into its job.
+bool started(int pid)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, DWORD(pid));
+    BOOL inJob = FALSE;
+    if (process) {
+        IsProcessInJob(process, nullptr, &inJob);
+        CloseHandle(process);
+    }
+    return inJob;
+}
+
 // Puts a pipe holding some bytes where this process's standard input was.
 class FilledStdin
 {
@@ -104,6 +126,22 @@ private:
 bool processGone(int pid)
 {
     return ::kill(pid, 0) == -1 && errno == ESRCH;
+}
+
+// Past the moment it asked to die with its parent: it runs the helper.
+bool started(int)
+{
+    return true;
+}
+
+// Gone, or a zombie that only waits to be reaped.
+bool processEnded(int pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return processGone(pid);
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
 }
 
 // Puts a pipe holding some bytes where this process's standard input was.
@@ -216,6 +254,30 @@ private slots:
         QCOMPARE(RunConsoleCommand(commandLine, -1, -1, 0), CmdOutput::kCreateFailed);
     }
 
+    void startFailingForAMoment_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("once: the second try starts it") << 1 << alphabet(10);
+        QTest::newRow("every time: given up") << 5 << CmdOutput::kCreateFailed;
+    }
+
+    // A program that is there fails to start for a moment (under Wine now and
+    // then): one more try, and the address is not given up at once.
+    void startFailingForAMoment()
+    {
+        QFETCH(int, failures);
+        QFETCH(QString, expected);
+        int attempts = 0;
+        const ScopedOverride<CmdOutput::ChildStart> failing(
+            CmdOutput::childStart(),
+            [&](ChildProcess& child, const QString& path, const QStringList& arguments) {
+                return ++attempts > failures && child.start(path, arguments);
+            });
+        QCOMPARE(RunConsoleCommand(helper("bytes 10"), -1, 0, -1), expected);
+        QCOMPARE(attempts, CmdOutput::kStartAttempts);
+    }
+
     void unrunnableFile_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -259,26 +321,39 @@ private slots:
         QVERIFY(ProcessCensus::children().isEmpty());
     }
 
-    void childIsKilledAtTheLimit_data()
+    void hungChildIsKilled_data()
     {
         // clang-format off
         QTest::addColumn<QString>("arguments");
-        QTest::newRow("silent") << "hang";
-        QTest::newRow("printing without end") << "stream";
+        QTest::addColumn<int>("quitAfterMs"); // the window is closed then; -1: never
+        QTest::addColumn<int>("atLeastMs");
+        QTest::addColumn<int>("belowMs");
+        QTest::newRow("silent, at the limit") << "hang" << -1 << 1000 << 5000;
+        QTest::newRow("printing without end, at the limit") << "stream" << -1 << 1000 << 5000;
+        // Everything stops at once when the window closes.
+        QTest::newRow("silent, at the close") << "hang" << 300 << 250 << 800;
+        QTest::newRow("printing without end, at the close") << "stream" << 300 << 250 << 800;
         // clang-format on
     }
 
-    void childIsKilledAtTheLimit()
+    void hungChildIsKilled()
     {
         QFETCH(QString, arguments);
+        QFETCH(int, quitAfterMs);
+        QFETCH(int, atLeastMs);
+        QFETCH(int, belowMs);
         const ScopedOverride<int> limit(CmdOutput::timeLimitMs(), 1000);
+        const ScopedOverride<bool> live(EventPump::quittingState(), false);
+        // A coarse timer may come a little early.
         QElapsedTimer clock;
         clock.start();
+        if (quitAfterMs >= 0)
+            QTimer::singleShot(quitAfterMs, [] { EventPump::requestQuit(); });
         const QString result = RunConsoleCommand(helper(arguments), -1, 0, -1);
         const qint64 elapsed = clock.elapsed();
 
-        QVERIFY2(elapsed >= 1000 && elapsed < 5000, QByteArray::number(elapsed));
-        const int pid = pidIn(result); // what it printed before the limit
+        QVERIFY2(elapsed >= atLeastMs && elapsed < belowMs, QByteArray::number(elapsed));
+        const int pid = pidIn(result); // what it printed before the end
         QVERIFY2(pid > 0, qPrintable(result.left(100)));
         QVERIFY(processGone(pid)); // killed and reaped: not even a zombie is left
     }
@@ -353,6 +428,13 @@ private slots:
         QTest::newRow("backticks and and-and") << "args `touch MARK` && touch MARK" << "[`touch]\n[MARK`]\n[&&]\n[touch]\n[MARK]\n";
         QTest::newRow("substitution") << "args $(touch MARK)" << "[$(touch]\n[MARK)]\n";
         QTest::newRow("variables and globs") << "args $HOME * ~" << "[$HOME]\n[*]\n[~]\n";
+        // Each argument arrives as given, however the system's command line
+        // has to quote it (on Windows: backslashes count before a quote).
+        QTest::newRow("quotes inside arguments") << "args \"\"\"quoted\"\"\" a\"\"\"b" << "[\"quoted\"]\n[a\"b]\n";
+        QTest::newRow("backslash before a quote") << "args back\\\"\"\"slash" << "[back\\\"slash]\n";
+        QTest::newRow("backslashes ending a quoted argument") << "args \"with space\\\\\" x" << "[with space\\\\]\n[x]\n";
+        QTest::newRow("plain backslashes") << "args C:\\dir\\ x\\\\y" << "[C:\\dir\\]\n[x\\\\y]\n";
+        QTest::newRow("a tab inside") << "args \"a\tb\"" << "[a\tb]\n";
         // clang-format on
     }
 
@@ -367,6 +449,27 @@ private slots:
 
         QCOMPARE(RunConsoleCommand(helper(arguments), -1, 0, -1), expected);
         QVERIFY(!QFile::exists(mark));
+    }
+
+    // Quillon killed during a lookup (by the user, the system or a crash):
+    // the child goes with it, whatever it is doing.
+    void childEndsWithAKilledProgram()
+    {
+        QProcess program; // this test again, running one lookup of a hung child
+        program.start(QCoreApplication::applicationFilePath(), {kRunOne, "hang"});
+        QVERIFY(program.waitForStarted());
+        int helperPid = 0; // its child; on Windows a console host may come first
+        auto findHelper = [&] {
+            for (const ProcessCensus::Child& child : ProcessCensus::children(program.processId()))
+                if (child.name.startsWith(QLatin1String("child_helper")) && started(child.pid))
+                    helperPid = child.pid;
+            return helperPid != 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(findHelper(), 10000);
+        program.kill();
+        QVERIFY(program.waitForFinished());
+        // Orphaned, it is no longer ours to reap: ended is enough.
+        QTRY_VERIFY_WITH_TIMEOUT(processEnded(helperPid), 5000);
     }
 
     // Every run is reaped and leaves no pipe or handle behind.
@@ -399,5 +502,16 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RunnerTest)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The program under test, as childEndsWithAKilledProgram starts it.
+    if (argc == 3 && argv[1] == kRunOne) {
+        RunConsoleCommand(helper(QString::fromLocal8Bit(argv[2])), -1, 0, -1);
+        return 0;
+    }
+    RunnerTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_runner.moc"

@@ -1,5 +1,6 @@
 // "Start Validating" from the user's side: a fake nslookup answers, the
 // boxes are scripted, and the window is driven through its buttons.
+#include "ProcessCensus.h"
 #include "WindowTestHelpers.h"
 #include "checking/CmdOutput.h"
 #include "lists/AddressList.h"
@@ -44,6 +45,14 @@ protected:
     }
 };
 
+// Domains whose lookup takes the fake nslookup 3 seconds, for its lifetime.
+class SlowDomains
+{
+public:
+    explicit SlowDomains(const QByteArray& domains) { qputenv("FAKE_NSLOOKUP_SLOW", domains); }
+    ~SlowDomains() { qunsetenv("FAKE_NSLOOKUP_SLOW"); }
+};
+
 } // namespace
 
 class TestValidationRun : public QObject
@@ -59,10 +68,12 @@ private slots:
     void secondPressDuringARunIsIgnored();
     void removingItemsDuringARunEndsItAtTheNewEnd();
     void itemsAddedDuringARunAreNotTested();
+    void closingTheWindowStopsTheRun_data();
     void closingTheWindowStopsTheRun();
     void lookupFailureIsReportedAndTheRunGoesOn();
     void missingNslookupMakesEverythingInvalid();
     void paintsAtAnEvenPaceAndShowsTheLastResult();
+    void paintsEarlierResultsDuringASlowLookup();
 };
 
 void TestValidationRun::threeAddressesInOrder()
@@ -190,22 +201,40 @@ void TestValidationRun::itemsAddedDuringARunAreNotTested()
     QCOMPARE(f.window.list1().Count(), 3);
 }
 
+void TestValidationRun::closingTheWindowStopsTheRun_data()
+{
+    QTest::addColumn<QString>("wait");
+    QTest::addColumn<int>("closeAfterMs"); // after the first address is filed
+    QTest::addColumn<int>("lookups");
+    // The close comes while the first address's 0.5 s wait runs ...
+    QTest::newRow("during the wait") << "0.5" << 100 << 1;
+    // ... or while the second address's lookup waits 3 s for its answer.
+    QTest::newRow("during a slow lookup") << "0" << 1000 << 2;
+}
+
 void TestValidationRun::closingTheWindowStopsTheRun()
 {
+    QFETCH(QString, wait);
+    QFETCH(int, closeAfterMs);
+    QFETCH(int, lookups);
     RunFixture f;
+    const SlowDomains slow("SLOW.TEST");
     f.window.show();
-    f.window.list1().appendBatch({"a@good.test", "b@good.test", "c@good.test"});
-    f.window.waitBox().setText("0.5");
-    QElapsedTimer sinceClose;
-    QTimer::singleShot(150, &f.window, [&] {
-        sinceClose.start();
-        f.window.close();
+    f.window.list1().appendBatch({"a@good.test", "b@slow.test", "c@good.test"});
+    f.window.waitBox().setText(wait);
+    QElapsedTimer sinceFiled;
+    QObject::connect(&f.window.list2(), &QAbstractItemModel::rowsInserted, &f.window, [&] {
+        sinceFiled.start();
+        QTimer::singleShot(closeAfterMs, &f.window, [&] { f.window.close(); });
     });
     start(f.window);
-    QVERIFY(sinceClose.isValid());
-    QVERIFY(sinceClose.elapsed() < 300); // the 0.5 s wait did not run on
-    QCOMPARE(f.nslookup.calls().size(), 1);
+    // Neither the wait nor the lookup ran on.
+    QVERIFY(sinceFiled.isValid());
+    QVERIFY2(sinceFiled.elapsed() < closeAfterMs + 500, QByteArray::number(sinceFiled.elapsed()));
+    QCOMPARE(f.nslookup.calls().size(), lookups);
+    QVERIFY(ProcessCensus::children().isEmpty()); // no nslookup left running
     QCOMPARE(f.window.list2().items(), QStringList{"a@good.test"});
+    QVERIFY(f.window.list3().items().isEmpty());
     QVERIFY(f.dialogs.shown.isEmpty()); // no "Done."
     QVERIFY(!f.window.isVisible());
 }
@@ -269,6 +298,42 @@ void TestValidationRun::paintsAtAnEvenPaceAndShowsTheLastResult()
              qPrintable(QStringLiteral("%1 paints in %2 ms").arg(paintsDuringRun).arg(runMs)));
     // And the last address filed is on screen soon after.
     QTRY_VERIFY_WITH_TIMEOUT(paints.count > paintsBeforeLastResult, 1000);
+}
+
+// A dead DNS server keeps one lookup waiting for seconds: the window still
+// paints what the run filed before it, as it does between lookups.
+void TestValidationRun::paintsEarlierResultsDuringASlowLookup()
+{
+    RunFixture f;
+    const SlowDomains slow("SLOW.TEST");
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QStringList fast{"a@good.test", "b@good.test", "c@good.test", "d@good.test"};
+    f.window.list1().appendBatch(fast + QStringList{"e@slow.test"});
+    QWidget* valid = f.window.findChild<AddressListView*>("ListView2")->viewport();
+
+    PaintLog paints(valid);
+    int paintsBeforeLastResult = -1;
+    // 1.5 s after the last fast result, well inside the slow lookup: what is
+    // filed, and was it painted?
+    int slowLookups = 0, filed = 0;
+    bool painted = false;
+    QObject::connect(&f.window.list2(), &QAbstractItemModel::rowsInserted, valid, [&] {
+        paintsBeforeLastResult = paints.count;
+        if (f.window.list2().Count() < fast.size())
+            return;
+        QTimer::singleShot(1500, &f.window, [&] {
+            slowLookups = f.nslookup.calls().size() - fast.size();
+            filed = f.window.list2().Count() + f.window.list3().Count();
+            painted = paints.count > paintsBeforeLastResult;
+        });
+    });
+    start(f.window);
+
+    QCOMPARE(slowLookups, 1); // the timer came during the slow lookup
+    QCOMPARE(filed, fast.size());
+    QVERIFY(painted);
+    QCOMPARE(f.window.list3().items(), QStringList{"e@slow.test"});
 }
 
 QTEST_MAIN(TestValidationRun)

@@ -12,15 +12,16 @@
 #include <unistd.h>
 #endif
 
-// What this test process holds and uses: its children (live or zombie), its
-// open file descriptors (on Windows: handles), and the processor time it
-// spent.
+// What this test process holds and uses: its children (live or zombie; or
+// another process's children), its open file descriptors (on Windows:
+// handles), and the processor time it spent.
 namespace ProcessCensus
 {
 
 struct Child {
     int pid;
     char state; // 'Z' for a zombie
+    QString name;
 };
 
 #ifdef Q_OS_WIN
@@ -41,11 +42,14 @@ inline quint64 createdAt(HANDLE process)
 
 // Windows keeps no zombies: a child's remains are the handles to it, which
 // openDescriptors() counts. Process ids are reused, so a process that names
-// ours as its parent but is older than we are belongs to an earlier holder
-// of our id.
-inline QList<Child> children()
+// the parent as its own but is older than the parent belongs to an earlier
+// holder of that id.
+inline QList<Child> children(int parent = int(GetCurrentProcessId()))
 {
-    const quint64 born = createdAt(GetCurrentProcess());
+    HANDLE parentHandle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(parent));
+    const quint64 born = parentHandle ? createdAt(parentHandle) : 0;
+    if (parentHandle)
+        CloseHandle(parentHandle);
     QList<Child> found;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
@@ -54,14 +58,14 @@ inline QList<Child> children()
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more;
          more = Process32NextW(snapshot, &entry)) {
-        if (entry.th32ParentProcessID != GetCurrentProcessId())
+        if (entry.th32ParentProcessID != DWORD(parent))
             continue;
         HANDLE child = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
         const quint64 childBorn = child ? createdAt(child) : born;
         if (child)
             CloseHandle(child);
         if (childBorn >= born)
-            found.append({int(entry.th32ProcessID), 'R'});
+            found.append({int(entry.th32ProcessID), 'R', QString::fromWCharArray(entry.szExeFile)});
     }
     CloseHandle(snapshot);
     return found;
@@ -88,10 +92,10 @@ inline double cpuSeconds()
 
 #else
 
-inline QList<Child> children()
+inline QList<Child> children(int parent = ::getpid())
 {
     QList<Child> found;
-    const QByteArray self = QByteArray::number(::getpid());
+    const QByteArray self = QByteArray::number(parent);
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString& entry : entries) {
         bool numeric = false;
@@ -104,8 +108,11 @@ inline QList<Child> children()
         // "pid (name) state ppid ...": the name may hold blanks and brackets.
         const QByteArray line = stat.readAll();
         const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        const qsizetype nameStart = line.indexOf('(') + 1;
+        const QString name =
+            QString::fromLocal8Bit(line.mid(nameStart, line.lastIndexOf(')') - nameStart));
         if (rest.size() > 1 && rest.at(1) == self)
-            found.append({pid, rest.at(0).isEmpty() ? '?' : rest.at(0).at(0)});
+            found.append({pid, rest.at(0).isEmpty() ? '?' : rest.at(0).at(0), name});
     }
     return found;
 }

@@ -5,6 +5,8 @@
 //                       each ended by a NUL byte, then a newline
 //   FAKE_NSLOOKUP_MX    comma-separated domains (upper case) that have MX
 //                       records; a domain starting with "VALID" always has
+//   FAKE_NSLOOKUP_SLOW  comma-separated domains (upper case) whose answer
+//                       takes 3 seconds, as from a DNS server that is down
 //   FAKE_NSLOOKUP_HANG  if set, sleeps for ever after answering
 //   FAKE_NSLOOKUP_NOTE  a line to add to every answer
 #include <chrono>
@@ -18,17 +20,18 @@
 #include <windows.h>
 #endif
 
-static bool hasMx(const std::string& domain)
+static bool listed(const char* variable, const std::string& domain)
 {
-    if (domain.empty())
-        return false;
-    if (domain.rfind("VALID", 0) == 0)
-        return true;
-    const char* list = std::getenv("FAKE_NSLOOKUP_MX");
-    if (!list)
+    const char* list = std::getenv(variable);
+    if (!list || domain.empty())
         return false;
     std::string all = std::string(",") + list + ",";
     return all.find("," + domain + ",") != std::string::npos;
+}
+
+static bool hasMx(const std::string& domain)
+{
+    return domain.rfind("VALID", 0) == 0 || listed("FAKE_NSLOOKUP_MX", domain);
 }
 
 int main(int argc, char** argv)
@@ -42,6 +45,8 @@ int main(int argc, char** argv)
         }
     }
     std::string domain = argc > 2 ? argv[argc - 1] : "";
+    if (listed("FAKE_NSLOOKUP_SLOW", domain))
+        std::this_thread::sleep_for(std::chrono::seconds(3));
 #ifdef _WIN32
     // Windows' own nslookup: its console code page, CR LF line ends (the C
     // library's text mode), and this line on standard error.

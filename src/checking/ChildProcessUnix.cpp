@@ -1,0 +1,153 @@
+// The child on Unix: a QProcess whose standard streams go to a pipe of our
+// own, so that the output ends when the pipe closes and not only when the
+// child exits.
+#include "ChildProcess.h"
+
+#include "base/EventPump.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+namespace
+{
+
+// How long a child whose output has ended is given to exit before it is
+// left to finish on its own.
+constexpr int kExitGraceMs = 100;
+// How long the window may go without its events while a child is silent.
+constexpr int kEventSliceMs = 10;
+
+void closeFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+struct ChildProcess::Private {
+    Private(bool out, bool err) : captureOut(out), captureErr(err) {}
+    bool captureOut, captureErr;
+    int readFd = -1, writeFd = -1;
+    std::unique_ptr<QProcess> process;
+
+    void kill()
+    {
+        process->kill();
+        process->waitForFinished(-1);
+    }
+};
+
+ChildProcess::ChildProcess(bool captureOut, bool captureErr)
+    : d(std::make_unique<Private>(captureOut, captureErr))
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) == 0) {
+        d->readFd = fds[0];
+        d->writeFd = fds[1];
+    }
+}
+
+ChildProcess::~ChildProcess()
+{
+    closeFd(d->readFd);
+    closeFd(d->writeFd);
+}
+
+bool ChildProcess::isOpen() const
+{
+    return d->readFd >= 0;
+}
+
+bool ChildProcess::start(const QString& path, const QStringList& arguments)
+{
+    d->process = std::make_unique<QProcess>();
+    QProcess& process = *d->process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setChildProcessModifier(
+        [out = d->writeFd, toOut = d->captureOut, toErr = d->captureErr, parent = ::getpid()] {
+#ifdef Q_OS_LINUX
+            // Killed with the program, even when the program is killed.
+            // Should the program have gone already, this child goes too.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(127);
+#endif
+            if (toOut)
+                ::dup2(out, STDOUT_FILENO);
+            if (toErr)
+                ::dup2(out, STDERR_FILENO);
+        });
+    process.start(path, arguments, QIODevice::ReadOnly);
+    if (!process.waitForStarted(-1))
+        return false;
+    closeFd(d->writeFd); // the child holds the only writing ends now
+    return true;
+}
+
+ChildProcess::End ChildProcess::readToEnd(const QDeadlineTimer& deadline, QByteArray& bytes)
+{
+    char buffer[65536];
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    for (;;) {
+        if (sinceEvents.hasExpired(kEventSliceMs)) {
+            if (!EventPump::processWhileWaiting()) {
+                d->kill();
+                return End::Quit;
+            }
+            sinceEvents.restart();
+        }
+        if (deadline.hasExpired()) {
+            d->kill();
+            return End::TimeUp;
+        }
+        const int left = msLeft(deadline);
+        pollfd entry{d->readFd, POLLIN, 0};
+        const int ready =
+            ::poll(&entry, 1, left < 0 ? kEventSliceMs : std::min(left, kEventSliceMs));
+        if (ready < 0 && errno != EINTR)
+            return End::Output; // the pipe is unusable: nothing more will come
+        if (ready <= 0)
+            continue; // time to see to the window, or to the limit
+        const ssize_t n = ::read(d->readFd, buffer, sizeof buffer);
+        if (n > 0)
+            bytes.append(buffer, n);
+        else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+            return End::Output; // every writer is gone, or the pipe broke
+    }
+}
+
+void ChildProcess::leaveToFinish(const QDeadlineTimer& deadline)
+{
+    QProcess* process = d->process.get();
+    if (process->state() == QProcess::NotRunning || process->waitForFinished(kExitGraceMs))
+        return;
+    // Without an event loop nothing would ever see it end: it goes at once,
+    // together with its QProcess.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // Kept until it ends by itself, or killed when its time is up, and reaped
+    // either way; the application's end takes it at the latest.
+    d->process.release();
+    process->setParent(app);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    if (!deadline.isForever())
+        QTimer::singleShot(msLeft(deadline), process, &QProcess::kill);
+}
