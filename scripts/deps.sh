@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
+    qt6-base-private-dev libxcb1-dev   # the close request held back on X11
     fonts-liberation
     bind9-dnsutils              # nslookup, which the program runs
     dnsmasq-base iproute2 util-linux   # the private DNS server of the tests

@@ -10,6 +10,8 @@
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
+#elif defined(QUILLON_X11_CLOSE_REQUEST)
+#include "X11CloseRequest.h"
 #endif
 
 namespace
@@ -70,6 +72,16 @@ bool processWhileWaiting()
 #ifdef Q_OS_WIN
         static CloseRequestWatch watch;
         watch.processWhileWaiting();
+#elif defined(QUILLON_X11_CLOSE_REQUEST)
+        // What is due to be painted goes first, so that the look for a close
+        // request comes just before Qt reads the display again. A request that
+        // arrives in the microseconds between is held with the clicks, and
+        // the program ends when the lookup does.
+        QCoreApplication::sendPostedEvents();
+        if (X11CloseRequest::waiting())
+            requestQuit();
+        else
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 #else
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 #endif

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the built program as a user would, on its own virtual display, runs
-# the sample addresses through it with xdotool, closes it, and checks that it
-# ended by itself and kept the wait time.
+# the sample addresses through it with xdotool, closes it during a lookup that
+# hangs, and checks that it ended at once by itself, with no nslookup left,
+# and kept the wait time.
 #   tst_smoke.sh QUILLON FAKE_NSLOOKUP SEND_CLOSE [openbox DESKTOP_ENTRY]
 # With openbox the display has a window manager, which frames the window
 # after it appears: the window must end up centred with its frame, stay
@@ -66,9 +67,23 @@ run_samples "$WIN" || fail "the run did not end in its box"
 lookups=$(tr '\0' ' ' <"$SCRATCH/lookups" 2>/dev/null)
 [ "$lookups" = "$SAMPLE_LOOKUPS" ] || fail "lookups: [$lookups]"
 
+# Again, with every lookup hanging (one is given a minute), and closed while
+# the first one runs: the program ends at once and takes the lookup with it.
+touch "$SCRATCH/hang"
+click_at "$WIN" 400 199 # "Load Sample/Example Emails"
+click_at "$WIN" 268 292 # "Start Validating"
+wait_for_lookups 4 || fail "the second run started no lookup"
+sleep 0.5
+closed_at=$(date +%s%N)
 "$send_close" "$WIN" || fail "could not ask the window to close"
-wait_for_exit || fail "still running 10 s after the close"
+wait_for_exit || fail "still running 10 s after a close during a lookup"
+echo "ended $((($(date +%s%N) - closed_at) / 1000000)) ms after the close"
 [ "$EXIT_STATUS" -eq 0 ] || fail "ended with status $EXIT_STATUS"
+for _ in $(seq 20); do
+    [ -z "$(lookups_left)" ] && break
+    sleep 0.1
+done
+[ -z "$(lookups_left)" ] || fail "nslookup still running after the program: $(lookups_left)"
 
 conf=$XDG_CONFIG_HOME/Tarnwick/Quillon.conf
 [ -f "$conf" ] || fail "no settings file $conf"

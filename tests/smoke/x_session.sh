@@ -58,6 +58,7 @@ prepare_program() {
     # No session bus: without an address, D-Bus would try to launch one.
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/no-session-bus
     export FAKE_NSLOOKUP_LOG=$dir/lookups FAKE_NSLOOKUP_MX=GMAIL.COM
+    export FAKE_NSLOOKUP_HANG_IF=$dir/hang # touch it to make lookups hang
     unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI XDG_CURRENT_DESKTOP
     PROGRAM=$dir/program/quillon
 }
@@ -109,6 +110,24 @@ wait_for_exit() {
     wait "$QUILLON_PID"
     EXIT_STATUS=$?
     QUILLON_PID=
+}
+
+# lookups_left: prints the fake nslookups of this session still running
+# (this shell and its children share their environment, not their -type=MX).
+lookups_left() {
+    local file
+    for file in $(grep -lsaF "FAKE_NSLOOKUP_LOG=$SCRATCH/lookups" /proc/[0-9]*/environ); do
+        grep -qsaF -- -type=MX "${file%/environ}/cmdline" && echo "${file%/environ}"
+    done
+}
+
+# wait_for_lookups N: waits up to 10 s for the Nth lookup to start.
+wait_for_lookups() {
+    for _ in $(seq 100); do
+        [ "$(wc -l <"$SCRATCH/lookups" 2>/dev/null || echo 0)" -ge "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # The visible windows titled "Quillon": the main window, and its boxes.

@@ -8,6 +8,7 @@
 //   FAKE_NSLOOKUP_SLOW  comma-separated domains (upper case) whose answer
 //                       takes 3 seconds, as from a DNS server that is down
 //   FAKE_NSLOOKUP_HANG  if set, sleeps for ever after answering
+//   FAKE_NSLOOKUP_HANG_IF  a file: while it exists, calls hang the same way
 //   FAKE_NSLOOKUP_NOTE  a line to add to every answer
 #include <chrono>
 #include <cstdio>
@@ -69,7 +70,11 @@ int main(int argc, char** argv)
     if (const char* note = std::getenv("FAKE_NSLOOKUP_NOTE"))
         std::printf("%s\n", note);
     std::fflush(stdout);
-    if (std::getenv("FAKE_NSLOOKUP_HANG"))
+    const char* hangIf = std::getenv("FAKE_NSLOOKUP_HANG_IF");
+    FILE* hangFile = hangIf ? std::fopen(hangIf, "rb") : nullptr;
+    if (hangFile)
+        std::fclose(hangFile);
+    if (std::getenv("FAKE_NSLOOKUP_HANG") || hangFile)
         for (;;)
             std::this_thread::sleep_for(std::chrono::hours(1));
     return 0;
