@@ -144,7 +144,12 @@ private:
             return;
         const QMargins frame = handle->frameMargins();
         const QSize outer = m_window->size().grownBy(frame);
-        if (outer != m_outer) {
+        // While the window manager builds the frame, the window is already
+        // in it but the frame not yet grown around it: the margins read
+        // then are negative, and the frame is not there yet.
+        const bool built =
+            frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
+        if (built && outer != m_outer) {
             // Placed by its inside, from the margins just learnt: the
             // widget's own idea of its frame may not have caught up yet.
             if (const auto at = centredFrame(outer))
