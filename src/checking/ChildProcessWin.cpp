@@ -94,6 +94,44 @@ HANDLE killingJob()
     return job;
 }
 
+// An attribute list that makes CreateProcessW start a child inside `job`
+// (Windows 10 and later): not for an instant is the child outside it, even
+// if this program is killed as the child starts. Empty where the system
+// can't; the child is then put in the job while it is still suspended.
+class StartInJob
+{
+public:
+    explicit StartInJob(HANDLE job) : m_job(job)
+    {
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        m_buffer.resize(size);
+        auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(m_buffer.data());
+        if (!m_job || size == 0 || !InitializeProcThreadAttributeList(list, 1, 0, &size))
+            return;
+        // The list points at m_job, which lives as long as it.
+        if (UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_JOB_LIST, &m_job, sizeof m_job,
+                                      nullptr, nullptr))
+            m_list = list;
+        else
+            DeleteProcThreadAttributeList(list);
+    }
+    ~StartInJob()
+    {
+        if (m_list)
+            DeleteProcThreadAttributeList(m_list);
+    }
+    StartInJob(const StartInJob&) = delete;
+    StartInJob& operator=(const StartInJob&) = delete;
+
+    LPPROC_THREAD_ATTRIBUTE_LIST list() const { return m_list; }
+
+private:
+    HANDLE m_job;
+    std::vector<char> m_buffer;
+    LPPROC_THREAD_ATTRIBUTE_LIST m_list = nullptr;
+};
+
 // Children whose output has ended before they did. Looked at on a timer
 // (plain window messages, no thread pool): gone once they have ended, killed
 // at their time limit, and killed with the program at the latest, when the
@@ -246,34 +284,41 @@ bool ChildProcess::start(const QString& path, const QStringList& arguments)
                     &inherited, OPEN_EXISTING, 0, nullptr);
     if (nul == INVALID_HANDLE_VALUE)
         return false;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
+    HANDLE job = killingJob();
+    const StartInJob inJob(job);
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = inJob.list() ? sizeof startup : sizeof startup.StartupInfo;
     // Hidden: a console program started from a window gets no console, and
     // so no console window, of its own. (With CREATE_NO_WINDOW Wine's
     // console host would hold the pipe open.)
-    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-    startup.hStdInput = nul;
-    startup.hStdOutput = d->captureOut ? d->write : nul;
-    startup.hStdError = !d->captureErr ? nul : d->writeErr ? d->writeErr : d->write;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.StartupInfo.wShowWindow = SW_HIDE;
+    startup.StartupInfo.hStdInput = nul;
+    startup.StartupInfo.hStdOutput = d->captureOut ? d->write : nul;
+    startup.StartupInfo.hStdError = !d->captureErr ? nul : d->writeErr ? d->writeErr : d->write;
+    startup.lpAttributeList = inJob.list();
 
     const std::wstring program = QDir::toNativeSeparators(path).toStdWString();
     std::wstring line = commandLine(program, arguments);
     PROCESS_INFORMATION info{};
-    // Suspended until it is in its job, so that nothing it starts escapes.
-    const bool started =
-        CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                       DETACHED_PROCESS | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr,
-                       nullptr, &startup, &info);
+    // Suspended until it is surely in its job, so that nothing it starts escapes.
+    const DWORD flags = DETACHED_PROCESS | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT |
+                        (inJob.list() ? EXTENDED_STARTUPINFO_PRESENT : 0);
+    const bool started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, flags,
+                                        nullptr, nullptr, &startup.StartupInfo, &info);
     CloseHandle(nul);
-    if (!started)
+    if (!started) {
+        closeHandle(job);
         return false; // the pipe stays whole for another try
+    }
     // The child holds the only writing ends now.
     closeHandle(d->write);
     closeHandle(d->writeErr);
     d->process = info.hProcess;
-    d->job = killingJob();
-    if (d->job && !AssignProcessToJobObject(d->job, info.hProcess))
+    d->job = job;
+    BOOL member = FALSE;
+    if (d->job && !(IsProcessInJob(info.hProcess, d->job, &member) && member) &&
+        !AssignProcessToJobObject(d->job, info.hProcess))
         closeHandle(d->job);
     ResumeThread(info.hThread);
     CloseHandle(info.hThread);
