@@ -36,19 +36,29 @@ rows=(
     # Linux keeps only the low byte: 256 failing checks must not pass.
     "exit 256|1|"
     "leave|1|left running by the test: .*misbehave\.exe"
-    # 0xC0000005 (an access violation), of which Linux keeps the low byte.
-    "crash|5|crashed \(exception 0xC0000005\)"
-    "crash|5|^Backtrace:"
+    # 0xC0000005 (an access violation), of which Linux keeps the low byte,
+    # and the stack that Wine's debugger prints.
+    "crash|5|crashed \(exception 0xC0000005\)|^Backtrace:"
 )
 for row in "${rows[@]}"; do
-    IFS='|' read -r arguments status pattern <<<"$row"
+    IFS='|' read -r arguments status patterns <<<"$row"
     start=$(date +%s)
     # shellcheck disable=SC2086 # the arguments are words
     wine "$launcher" "$misbehave" $arguments </dev/null >"$scratch/out" 2>&1
     got=$?
     took=$(($(date +%s) - start))
     [ "$got" = "$status" ] || fail "$arguments: status $got, not $status"
-    [ -z "$pattern" ] || grep -qE "$pattern" "$scratch/out" || fail "$arguments: no /$pattern/"
+    if [ "$got" != "$status" ] && [ ! -s "$scratch/out" ]; then
+        # Seen once in some hundred crashes: status 1 and not a word. Once
+        # more with Wine's own errors and exceptions, to tell what it was.
+        # shellcheck disable=SC2086 # the arguments are words
+        WINEDEBUG=err+all,+seh wine "$launcher" "$misbehave" $arguments </dev/null 2>&1 |
+            tail -n 30 | sed 's/^/  again: /'
+    fi
+    IFS='|' read -ra expected <<<"$patterns"
+    for pattern in "${expected[@]}"; do
+        grep -qE "$pattern" "$scratch/out" || fail "$arguments: no /$pattern/"
+    done
     [ "$took" -le 20 ] || fail "$arguments: took $took s"
     ! still_running || fail "$arguments: misbehave.exe still runs"
 done
