@@ -37,7 +37,9 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 Watch makeWatch()
 {
     Watch watch;
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // Only a window system's application has a display; a console one has none.
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     if (!x11 || !native || !x11->connection())
         return watch;
