@@ -262,14 +262,19 @@ ConsoleStore::Place ConsoleStore::placeOf(qint64 offset) const
         else
             high = middle - 1;
     }
-    // From the first sequence that starts in its block, on to the offset; one
-    // that straddles the checkpoint starts a few bytes before it.
+    // From the first sequence that starts in its block, on to the offset. The
+    // search above counts a sequence that straddles the checkpoint as if it
+    // ended there, so the offset can lie up to two units before that first
+    // start: step back a sequence at a time (inside a pair: before it).
     quint64 byte = low * kBlock;
     while (byte < m_bytes.size() && isContinuation(m_bytes[byte]))
         ++byte;
     qint64 units = qint64(byte - m_blockSurplus[low]);
     if (units > offset) {
-        while (isContinuation(m_bytes[--byte])) {
+        while (units > offset) {
+            while (isContinuation(m_bytes[--byte])) {
+            }
+            units -= sequenceLength(m_bytes[byte]) == 4 ? 2 : 1;
         }
     } else {
         while (units < offset && byte < m_bytes.size()) {
