@@ -18,7 +18,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 summary=()
 failed=0
-for target in fuzz_list_file fuzz_wait_value fuzz_error_and_lookup; do
+for target in fuzz_list_file fuzz_wait_value fuzz_error_and_lookup fuzz_console_store; do
     binary=$build/tests/fuzz/$target
     if [ ! -x "$binary" ]; then
         echo "missing $binary: build the fuzz targets first" >&2
