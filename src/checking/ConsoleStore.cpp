@@ -93,6 +93,11 @@ public:
             }
         }
     }
+    void write(QStringView text)
+    {
+        for (QChar c : text)
+            *m_out++ = c;
+    }
     QChar* end() const { return m_out; }
 
 private:
@@ -218,6 +223,37 @@ QString ConsoleStore::textBetween(Place from, Place to) const
     if (to < from)
         std::swap(from, to);
     return decode(byteOf(from), byteOf(to));
+}
+
+QString ConsoleStore::textBetween(Place from, Place to, QStringView ending) const
+{
+    if (to < from)
+        std::swap(from, to);
+    const quint64 first = byteOf(from), last = byteOf(to);
+    if (first >= last)
+        return {};
+    const qint64 firstLine = lineOfByte(first), lastLine = lineOfByte(last);
+    // No more units than bytes, but for line ends that grow.
+    const qint64 growth = (lastLine - firstLine) * qMax<qsizetype>(0, ending.size() - 1);
+    QString text(qsizetype(last - first + growth), Qt::Uninitialized);
+    Decoder decoder(text.data());
+    auto feed = [&](const char* bytes, std::size_t count) { decoder.feed(bytes, count); };
+    quint64 at = first;
+    for (qint64 line = firstLine; line < lastLine; ++line) {
+        m_bytes.visit(at, lineEnd(line), feed);
+        decoder.write(ending);
+        at = m_starts[line];
+    }
+    m_bytes.visit(at, last, feed);
+    text.truncate(decoder.end() - text.constData());
+    return text;
+}
+
+qsizetype ConsoleStore::lineLength(qint64 index) const
+{
+    if (index < 0 || index >= lineCount())
+        return 0;
+    return qsizetype(unitsBefore(lineEnd(index)) - unitsBefore(lineStart(index)));
 }
 
 qint64 ConsoleStore::unitsBefore(quint64 byte) const

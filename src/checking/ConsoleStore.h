@@ -31,6 +31,11 @@ public:
     Place end() const;
     // The text between two places, line ends included as appended.
     QString textBetween(Place from, Place to) const;
+    // The same text as another program gets it: every line end written as
+    // `ending`, whatever it was appended with. One pass over the bytes.
+    QString textBetween(Place from, Place to, QStringView ending) const;
+    // A line's length in units, without its line end.
+    qsizetype lineLength(qint64 index) const;
 
     // Offsets: a place counted in units from the start, and back. A column
     // past its line's end counts as the end; an offset inside a line end or

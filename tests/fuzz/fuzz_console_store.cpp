@@ -1,11 +1,10 @@
 // The console's packed text against a plain string given the same appends:
 // lines, ranges and offsets read back after appends with CR, LF, surrogates,
 // long lines and text that straddles the store's pages.
+#include "ConsoleModel.h"
 #include "FuzzCheck.h"
 #include "checking/ConsoleStore.h"
 
-#include <QList>
-#include <QString>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,50 +27,7 @@ struct Input {
     unsigned next16() { return next() | next() << 8; }
 };
 
-// The plain string and what a reader of it expects of the store.
-struct Model {
-    QString text;
-    QList<qint64> lineStarts{0};
-    QList<bool> secondOfPair; // a low surrogate appended with its high one
-
-    void append(const QString& added)
-    {
-        const qsizetype from = text.size();
-        text += added;
-        secondOfPair.resize(text.size() + 1);
-        for (qsizetype i = from; i < text.size(); ++i) {
-            if (text[i] == u'\n')
-                lineStarts.append(i + 1);
-            secondOfPair[i] = i > from && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate();
-        }
-    }
-    qint64 lineEnd(qint64 line) const
-    {
-        if (line + 1 == lineStarts.size())
-            return text.size();
-        qint64 end = lineStarts[line + 1] - 1;
-        if (end > lineStarts[line] && text[end - 1] == u'\r')
-            --end;
-        return end;
-    }
-    // A column past the end counts as the end; inside a pair, after it.
-    qint64 offsetOf(Place place) const
-    {
-        const qint64 line = std::clamp<qint64>(place.line, 0, lineStarts.size() - 1);
-        qint64 at = std::min(lineStarts[line] + std::max<qint64>(place.column, 0), lineEnd(line));
-        return secondOfPair[at] ? at + 1 : at;
-    }
-    // Inside a line end, at the line's end; inside a pair, before it.
-    Place placeOf(qint64 offset) const
-    {
-        offset = std::clamp<qint64>(offset, 0, text.size());
-        if (secondOfPair[offset])
-            --offset;
-        const qint64 line =
-            std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) - lineStarts.begin() - 1;
-        return {line, qsizetype(std::min(offset, lineEnd(line)) - lineStarts[line])};
-    }
-};
+using Model = ConsoleModel;
 
 void checkReads(const ConsoleStore& store, const Model& model, Input& in)
 {
@@ -89,6 +45,9 @@ void checkReads(const ConsoleStore& store, const Model& model, Input& in)
         fuzzCheck(store.offsetOf(from) == a, "a place's offset");
         fuzzCheck(store.textBetween(from, to) == model.text.mid(std::min(a, b), std::abs(b - a)),
                   "the text between two places, either way round");
+        fuzzCheck(store.textBetween(from, to, u"\r\n") ==
+                      model.copied(std::min(a, b), std::max(a, b), QStringLiteral("\r\n")),
+                  "copied, with one kind of line end");
         const qint64 offset = (qint64(in.next16()) << 8 | in.next()) % (model.text.size() + 2);
         fuzzCheck(store.placeOf(offset) == model.placeOf(offset), "an offset's place");
         fuzzCheck(store.offsetOf(store.placeOf(offset)) == model.offsetOf(model.placeOf(offset)),
