@@ -6,43 +6,6 @@
 
 #include <climits>
 
-namespace
-{
-
-QAccessibleInterface* createConsoleAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("ConsoleView") && object && object->isWidgetType())
-        return new ConsoleAccessible(static_cast<ConsoleView*>(object));
-    return nullptr;
-}
-
-} // namespace
-
-void installConsoleAccessible()
-{
-    static const bool installed = (QAccessible::installFactory(createConsoleAccessible), true);
-    Q_UNUSED(installed);
-}
-
-Overridable<std::function<void(QAccessibleEvent*)>>& consoleAccessibleUpdates()
-{
-    static Overridable<std::function<void(QAccessibleEvent*)>> updates(nullptr);
-    return updates;
-}
-
-bool consoleAccessibleListening()
-{
-    return consoleAccessibleUpdates().get() || QAccessible::isActive();
-}
-
-void announceToConsoleListeners(QAccessibleEvent* event)
-{
-    if (const auto& listener = consoleAccessibleUpdates().get())
-        listener(event);
-    else
-        QAccessible::updateAccessibility(event);
-}
-
 ConsoleAccessible::ConsoleAccessible(ConsoleView* view)
     : QAccessibleWidget(view, QAccessible::EditableText)
 {
@@ -149,7 +112,7 @@ QString ConsoleAccessible::textAtOffset(int offset, QAccessible::TextBoundaryTyp
     // Every other boundary lies within a line: its own line and its end.
     const ConsoleStore::Place place = store.placeOf(offset);
     const qint64 lineStart = store.offsetOf({place.line, 0});
-    const QString line = store.line(place.line);
+    const qsizetype length = store.lineLength(place.line);
     const qint64 lineEnd = place.line + 1 < store.lineCount() ? store.offsetOf({place.line + 1, 0})
                                                               : store.unitCount();
     if (boundaryType == QAccessible::LineBoundary ||
@@ -157,20 +120,27 @@ QString ConsoleAccessible::textAtOffset(int offset, QAccessible::TextBoundaryTyp
         *startOffset = offsetOf(lineStart), *endOffset = offsetOf(lineEnd);
         return text(*startOffset, *endOffset);
     }
-    if (offset - lineStart >= line.size()) { // on the line end: it is one piece
-        *startOffset = offsetOf(lineStart + line.size()), *endOffset = offsetOf(lineEnd);
+    const qsizetype column = qsizetype(offset - lineStart);
+    if (column >= length) { // on the line end: it is one piece
+        *startOffset = offsetOf(lineStart + length), *endOffset = offsetOf(lineEnd);
         return text(*startOffset, *endOffset);
     }
+    // Looked for near the offset, so that a long line costs no more than a
+    // short one; a word or sentence longer than the reach is cut at its edge.
+    constexpr qsizetype kReach = 1000;
+    const qsizetype from = qMax<qsizetype>(0, column - kReach);
+    const QString near =
+        store.textBetween({place.line, from}, {place.line, qMin(length, column + kReach)});
     const auto type = boundaryType == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
                       : boundaryType == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
                                                                   : QTextBoundaryFinder::Sentence;
-    QTextBoundaryFinder finder(type, line);
-    finder.setPosition(qsizetype(offset - lineStart) + 1);
-    const qsizetype from = finder.toPreviousBoundary();
-    finder.setPosition(qsizetype(offset - lineStart));
-    const qsizetype to = finder.toNextBoundary();
-    *startOffset = offsetOf(lineStart + qMax<qsizetype>(from, 0));
-    *endOffset = offsetOf(lineStart + (to < 0 ? line.size() : to));
+    QTextBoundaryFinder finder(type, near);
+    finder.setPosition(column - from + 1);
+    const qsizetype before = finder.toPreviousBoundary();
+    finder.setPosition(column - from);
+    const qsizetype after = finder.toNextBoundary();
+    *startOffset = offsetOf(lineStart + from + qMax<qsizetype>(before, 0));
+    *endOffset = offsetOf(lineStart + from + (after < 0 ? near.size() : after));
     return text(*startOffset, *endOffset);
 }
 
@@ -201,6 +171,8 @@ QString ConsoleAccessible::textAfterOffset(int offset, QAccessible::TextBoundary
 QRect ConsoleAccessible::characterRect(int offset) const
 {
     const QRect inViewport = view()->rectOf(view()->store().placeOf(offset));
+    if (inViewport.isNull()) // out of view
+        return {};
     return inViewport.translated(view()->viewport()->mapToGlobal(QPoint(0, 0)));
 }
 

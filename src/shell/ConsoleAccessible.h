@@ -1,10 +1,6 @@
 #pragma once
 
-#include "base/ScopedOverride.h"
-
 #include <QAccessibleWidget>
-
-#include <functional>
 
 class ConsoleView;
 
@@ -45,13 +41,3 @@ private:
     ConsoleView* view() const;
     int offsetOf(qint64 units) const;
 };
-
-// Lets Qt find the interface for every ConsoleView.
-void installConsoleAccessible();
-
-// Where the pane's news for screen readers goes; empty, to Qt's
-// accessibility. Tests listen here.
-Overridable<std::function<void(QAccessibleEvent*)>>& consoleAccessibleUpdates();
-// Whether anyone listens: news is not even made up when no one does.
-bool consoleAccessibleListening();
-void announceToConsoleListeners(QAccessibleEvent* event);

@@ -1,6 +1,6 @@
 #include "ConsoleView.h"
 
-#include "ConsoleAccessible.h"
+#include "checking/ConsoleSelectionData.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -27,16 +27,9 @@ constexpr qreal kTabStop = 80; // the text edit's tab distance
 // layout measures in 26.6 fixed point, which overflows past about 30 million
 // pixels.
 constexpr qsizetype kShownPerLine = 1000000;
-// A drag held outside the pane scrolls every kDragTickMs, by one line when the
+// A drag held outside the pane scrolls on every tick, by one line when the
 // pointer is just outside and quadratically more the further it is.
-constexpr int kDragTickMs = 40;
 constexpr int kDragStepPixels = 20;
-
-#ifdef Q_OS_WIN
-const QString kLineEnd = QStringLiteral("\r\n");
-#else
-const QString kLineEnd = QStringLiteral("\n");
-#endif
 
 // What a character shows as: control characters and line separators as their
 // symbols, so that none can break, hide or reorder a line.
@@ -70,12 +63,29 @@ int dragSteps(int outside)
     return far * far;
 }
 
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 ConsoleView::ConsoleView(QWidget* parent)
-    : QAbstractScrollArea(parent), m_layouts(kLayoutCacheCharacters)
+    : QAbstractScrollArea(parent), m_store(std::make_shared<ConsoleStore>()),
+      m_layouts(kLayoutCacheCharacters)
 {
-    installConsoleAccessible();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
@@ -86,38 +96,58 @@ ConsoleView::ConsoleView(QWidget* parent)
 
 ConsoleView::~ConsoleView() = default;
 
-Overridable<std::function<void(const QString&)>>& ConsoleView::primarySelection()
+Overridable<std::function<void(QMimeData*)>>& ConsoleView::primarySelection()
 {
-    static Overridable<std::function<void(const QString&)>> selection([](const QString& text) {
+    static Overridable<std::function<void(QMimeData*)>> selection([](QMimeData* data) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (clipboard->supportsSelection())
-            clipboard->setText(text, QClipboard::Selection);
+            clipboard->setMimeData(data, QClipboard::Selection);
+        else
+            delete data;
     });
     return selection;
 }
 
-Overridable<std::function<void(QWidget*, const QString&)>>& ConsoleView::dragOut()
+Overridable<std::function<void(QWidget*, QMimeData*)>>& ConsoleView::dragOut()
 {
-    static Overridable<std::function<void(QWidget*, const QString&)>> drag(
-        [](QWidget* source, const QString& text) {
+    static Overridable<std::function<void(QWidget*, QMimeData*)>> drag(
+        [](QWidget* source, QMimeData* data) {
             auto* drag = new QDrag(source);
-            auto* data = new QMimeData;
-            data->setText(text);
             drag->setMimeData(data);
             drag->exec(Qt::CopyAction);
         });
     return drag;
 }
 
+bool ConsoleView::event(QEvent* event)
+{
+    // Input acts on the text as appended, not as last shown.
+    if (isInput(event->type()))
+        refresh();
+    return QAbstractScrollArea::event(event);
+}
+
+bool ConsoleView::viewportEvent(QEvent* event)
+{
+    if (isInput(event->type()))
+        refresh();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void ConsoleView::announce(QAccessibleEvent* event)
+{
+    QAccessible::updateAccessibility(event);
+}
+
 void ConsoleView::appendText(const QString& text)
 {
     if (text.isEmpty())
         return;
-    const qint64 open = m_store.lineCount() - 1; // the line this text continues
+    const qint64 open = m_store->lineCount() - 1; // the line this text continues
     m_layouts.remove(open);
     if (m_longLineIndex == open)
         m_longLine.reset();
-    m_store.append(text);
+    m_store->append(text);
     // The view catches up a few times a second rather than after every
     // lookup: repainting the pane and its scroll bars in every event pass of
     // a run would cost more than the lookups' own work in the window.
@@ -132,19 +162,16 @@ void ConsoleView::refresh()
     if (!m_refresh.isActive())
         return;
     m_refresh.stop();
-    // A caret at the end, with nothing selected, stays at the end.
-    if (m_caretAtEnd)
-        m_anchor = m_caret = m_store.end();
     updateScrollBars();
     if (verticalScrollBar()->value() + linesInView() >= m_changedFrom)
         viewport()->update();
     // Screen readers hear of new text once per refresh, not once per append.
-    const qint64 count = m_store.unitCount();
-    if (m_announced < count && m_announced < INT_MAX && consoleAccessibleListening()) {
+    const qint64 count = m_store->unitCount();
+    if (m_announced < count && m_announced < INT_MAX && QAccessible::isActive()) {
         const QString added =
-            m_store.textBetween(m_store.placeOf(m_announced), m_store.placeOf(count));
+            m_store->textBetween(m_store->placeOf(m_announced), m_store->placeOf(count));
         QAccessibleTextInsertEvent event(this, int(m_announced), added);
-        announceToConsoleListeners(&event);
+        announce(&event);
     }
     m_announced = count;
 }
@@ -170,13 +197,13 @@ void ConsoleView::updateScrollBars()
     // At the end, as many of the last lines as fit, at their own heights.
     const int room = viewport()->height() - kMargin;
     qint64 fit = 0;
-    for (int used = 0; fit < m_store.lineCount(); ++fit) {
-        used += rowHeight(m_store.lineCount() - 1 - fit);
+    for (int used = 0; fit < m_store->lineCount(); ++fit) {
+        used += rowHeight(m_store->lineCount() - 1 - fit);
         if (used > room)
             break;
     }
     setMaximum(vertical,
-               int(std::clamp<qint64>(m_store.lineCount() - qMax<qint64>(fit, 1), 0, INT_MAX)));
+               int(std::clamp<qint64>(m_store->lineCount() - qMax<qint64>(fit, 1), 0, INT_MAX)));
     vertical->setPageStep(linesInView());
     if (following)
         vertical->setValue(vertical->maximum());
@@ -195,7 +222,7 @@ QTextLayout* ConsoleView::layoutOf(qint64 line)
         return cached;
     if (m_longLine && m_longLineIndex == line)
         return m_longLine.get();
-    QString text = m_store.line(line);
+    QString text = m_store->line(line);
     if (text.size() > kShownPerLine) {
         text.truncate(kShownPerLine);
         text += QChar(0x2026);
@@ -238,14 +265,15 @@ void ConsoleView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     const qreal left = kMargin - horizontalScrollBar()->value();
-    const auto [from, to] = std::minmax(m_anchor, m_caret);
+    const Place caretAt = caret(), anchorAt = anchor();
+    const auto [from, to] = std::minmax(anchorAt, caretAt);
     QTextCharFormat selected;
     selected.setBackground(palette().highlight());
     selected.setForeground(palette().highlightedText());
     painter.setPen(palette().color(QPalette::Text));
     const int bottom = viewport()->height();
     int y = kMargin;
-    for (qint64 line = verticalScrollBar()->value(); line < m_store.lineCount() && y < bottom;
+    for (qint64 line = verticalScrollBar()->value(); line < m_store->lineCount() && y < bottom;
          ++line) {
         QTextLayout* layout = layoutOf(line);
         const int height = rowHeight(line);
@@ -261,8 +289,8 @@ void ConsoleView::paintEvent(QPaintEvent*)
                                  palette().highlight());
         }
         layout->draw(&painter, at, marks);
-        if (hasFocus() && line == m_caret.line)
-            layout->drawCursor(&painter, at, int(qMin(m_caret.column, layout->text().size())));
+        if (hasFocus() && line == caretAt.line)
+            layout->drawCursor(&painter, at, int(qMin(caretAt.column, layout->text().size())));
         y += height;
     }
     if (hasFocus()) { // the focus frame, inside the margin
@@ -316,22 +344,26 @@ ConsoleView::Place ConsoleView::placeAt(QPoint point)
     if (point.y() < kMargin) {
         line -= 1 + (kMargin - point.y()) / m_lineHeight;
     } else {
-        for (int y = kMargin + rowHeight(line); y <= point.y() && line + 1 < m_store.lineCount();
+        for (int y = kMargin + rowHeight(line); y <= point.y() && line + 1 < m_store->lineCount();
              y += rowHeight(line))
             ++line;
     }
-    line = std::clamp<qint64>(line, 0, m_store.lineCount() - 1);
+    line = std::clamp<qint64>(line, 0, m_store->lineCount() - 1);
     return placeOnLine(line, point.x() - kMargin + horizontalScrollBar()->value());
 }
 
 QRect ConsoleView::rectOf(Place place)
 {
+    // Only the rows in view are laid out, wherever the place is.
     const qint64 first = verticalScrollBar()->value();
+    if (place.line < first || place.line >= m_store->lineCount())
+        return {};
     int y = kMargin;
-    for (qint64 line = first; line < place.line; ++line)
+    for (qint64 line = first; line < place.line; ++line) {
         y += rowHeight(line);
-    for (qint64 line = first; line > place.line; --line)
-        y -= rowHeight(line - 1);
+        if (y >= viewport()->height())
+            return {};
+    }
     const QTextLine row = layoutOf(place.line)->lineAt(0);
     const int column = int(qMin<qsizetype>(place.column, row.textLength()));
     const qreal x = row.cursorToX(column), next = row.cursorToX(column + 1);
@@ -369,66 +401,59 @@ void ConsoleView::ensureVisible(Place place)
         horizontal->setValue(x + 1 - width);
 }
 
-QString ConsoleView::selectedText() const
+QMimeData* ConsoleView::selectionData() const
 {
-    QString text = m_store.textBetween(m_anchor, m_caret);
-    // One kind of line end, whatever each line was appended with.
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (kLineEnd != QStringLiteral("\n"))
-        text.replace(QChar(u'\n'), kLineEnd);
-    return text;
+    return new ConsoleSelectionData(m_store, anchor(), caret());
 }
 
 void ConsoleView::select(Place anchor, Place caret)
 {
     auto within = [this](Place place) {
-        place.line = std::clamp<qint64>(place.line, 0, m_store.lineCount() - 1);
-        const qsizetype length = m_store.line(place.line).size();
-        place.column = std::clamp<qsizetype>(place.column, 0, length);
+        place.line = std::clamp<qint64>(place.line, 0, m_store->lineCount() - 1);
+        place.column = std::clamp<qsizetype>(place.column, 0, m_store->lineLength(place.line));
         return place;
     };
-    m_anchor = within(anchor);
-    m_caret = within(caret);
-    selectionChanged();
+    setSelection(within(anchor), within(caret));
 }
 
-void ConsoleView::selectionChanged()
+void ConsoleView::setSelection(Place anchor, Place caret)
 {
-    m_caretAtEnd = m_anchor == m_caret && m_caret == m_store.end();
+    m_anchor = anchor;
+    m_caret = caret;
+    m_followsEnd = anchor == caret && caret == m_store->end();
     viewport()->update();
-    if (!consoleAccessibleListening())
+    if (!QAccessible::isActive())
         return;
-    const int caret = int(qMin<qint64>(m_store.offsetOf(m_caret), INT_MAX));
-    const int anchor = int(qMin<qint64>(m_store.offsetOf(m_anchor), INT_MAX));
-    QAccessibleTextCursorEvent moved(this, caret);
-    announceToConsoleListeners(&moved);
-    QAccessibleTextSelectionEvent selection(this, qMin(anchor, caret), qMax(anchor, caret));
-    announceToConsoleListeners(&selection);
+    const int caretOffset = int(qMin<qint64>(m_store->offsetOf(caret), INT_MAX));
+    const int anchorOffset = int(qMin<qint64>(m_store->offsetOf(anchor), INT_MAX));
+    QAccessibleTextCursorEvent moved(this, caretOffset);
+    announce(&moved);
+    QAccessibleTextSelectionEvent selection(this, qMin(anchorOffset, caretOffset),
+                                            qMax(anchorOffset, caretOffset));
+    announce(&selection);
 }
 
 void ConsoleView::selectAll()
 {
-    m_anchor = {};
-    m_caret = m_store.end();
-    selectionChanged();
-    if (m_anchor != m_caret)
-        primarySelection().get()(selectedText());
+    setSelection({}, m_store->end());
+    if (anchor() != caret())
+        primarySelection().get()(selectionData());
 }
 
 void ConsoleView::copy() const
 {
-    if (m_anchor != m_caret)
-        QGuiApplication::clipboard()->setText(selectedText());
+    if (anchor() != caret())
+        QGuiApplication::clipboard()->setMimeData(selectionData());
 }
 
 ConsoleView::Place ConsoleView::nextPlace(Place from, int direction)
 {
     QTextLayout* layout = layoutOf(from.line);
-    const int length = layout->text().size();
+    const qsizetype length = m_store->lineLength(from.line);
     if (direction < 0 && from.column == 0)
-        return from.line > 0 ? Place{from.line - 1, layoutOf(from.line - 1)->text().size()} : from;
+        return from.line > 0 ? Place{from.line - 1, m_store->lineLength(from.line - 1)} : from;
     if (direction > 0 && from.column >= length)
-        return from.line + 1 < m_store.lineCount() ? Place{from.line + 1, 0} : from;
+        return from.line + 1 < m_store->lineCount() ? Place{from.line + 1, 0} : from;
     // Over whole characters: a surrogate pair, an emoji and its modifiers.
     const int column = int(from.column);
     return {from.line, direction < 0 ? layout->previousCursorPosition(column)
@@ -437,11 +462,8 @@ ConsoleView::Place ConsoleView::nextPlace(Place from, int direction)
 
 void ConsoleView::moveCaret(Place to, bool select)
 {
-    m_caret = to;
-    if (!select)
-        m_anchor = to;
     ensureVisible(to);
-    selectionChanged();
+    setSelection(select ? anchor() : to, to);
 }
 
 bool ConsoleView::keyMovesCaret(QKeyEvent* event)
@@ -477,24 +499,25 @@ bool ConsoleView::keyMovesCaret(QKeyEvent* event)
             select = event->matches(move.select);
         }
     QScrollBar* vertical = verticalScrollBar();
-    const qreal x = layoutOf(m_caret.line)->lineAt(0).cursorToX(int(m_caret.column));
+    const Place from = caret();
+    const qreal x = layoutOf(from.line)->lineAt(0).cursorToX(int(from.column));
     switch (how) {
     case Start:
         moveCaret({}, select);
         horizontalScrollBar()->setValue(0);
         return true;
     case End:
-        moveCaret(m_store.end(), select);
+        moveCaret(m_store->end(), select);
         vertical->setValue(vertical->maximum());
         return true;
     case Left:
     case Right:
-        moveCaret(nextPlace(m_caret, how == Left ? -1 : 1), select);
+        moveCaret(nextPlace(from, how == Left ? -1 : 1), select);
         return true;
     case Up:
     case Down: {
         const qint64 line =
-            std::clamp<qint64>(m_caret.line + (how == Up ? -1 : 1), 0, m_store.lineCount() - 1);
+            std::clamp<qint64>(from.line + (how == Up ? -1 : 1), 0, m_store->lineCount() - 1);
         moveCaret(placeOnLine(line, x), select);
         return true;
     }
@@ -503,15 +526,14 @@ bool ConsoleView::keyMovesCaret(QKeyEvent* event)
         // The view turns a page, and the caret with it, into the new page.
         const int page = vertical->pageStep() * (how == PageUp ? -1 : 1);
         vertical->setValue(vertical->value() + page);
-        const qint64 line = std::clamp<qint64>(m_caret.line + page, vertical->value(),
+        const qint64 line = std::clamp<qint64>(from.line + page, vertical->value(),
                                                vertical->value() + vertical->pageStep() - 1);
-        moveCaret(placeOnLine(qMin(line, m_store.lineCount() - 1), x), select);
+        moveCaret(placeOnLine(qMin(line, m_store->lineCount() - 1), x), select);
         return true;
     }
     case LineStart:
     case LineEnd:
-        moveCaret({m_caret.line, how == LineStart ? 0 : layoutOf(m_caret.line)->text().size()},
-                  select);
+        moveCaret({from.line, how == LineStart ? 0 : m_store->lineLength(from.line)}, select);
         return true;
     default:
         return false;
@@ -520,7 +542,6 @@ bool ConsoleView::keyMovesCaret(QKeyEvent* event)
 
 void ConsoleView::keyPressEvent(QKeyEvent* event)
 {
-    refresh();
     QScrollBar* vertical = verticalScrollBar();
     if (event == QKeySequence::Copy ||
         (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier)) {
@@ -539,32 +560,24 @@ void ConsoleView::keyPressEvent(QKeyEvent* event)
 
 void ConsoleView::mousePressEvent(QMouseEvent* event)
 {
-    refresh();
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
     const QPoint point = event->position().toPoint();
-    // A third click soon after a double-click selects the line.
-    if (m_sinceDoubleClick.isValid() &&
-        m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
-        (point - m_doubleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
-        m_sinceDoubleClick.invalidate();
+    if (m_gesture.isThirdClick(point)) {
         selectLineAt(point);
-        m_dragging = true;
+        m_gesture.select();
+        return;
+    }
+    const Place under = characterAt(point), anchorAt = anchor(), caretAt = caret();
+    const auto [from, to] = std::minmax(anchorAt, caretAt);
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    if (!extend && from <= under && under < to) {
+        m_gesture.mayDragOut(point); // dragged, the selection goes out; clicked, it ends
         return;
     }
     const Place place = placeAt(point);
-    const Place under = characterAt(point);
-    const auto [from, to] = std::minmax(m_anchor, m_caret);
-    if (!(event->modifiers() & Qt::ShiftModifier) && from <= under && under < to) {
-        m_mayDragOut = true; // dragged, the selection goes out; clicked, it ends
-        m_pressPoint = point;
-        return;
-    }
-    if (!(event->modifiers() & Qt::ShiftModifier))
-        m_anchor = place;
-    m_caret = place;
-    m_dragging = true;
-    selectionChanged();
+    setSelection(extend ? anchor() : place, place);
+    m_gesture.select();
 }
 
 ConsoleView::Place ConsoleView::characterAt(QPoint point)
@@ -581,8 +594,13 @@ ConsoleView::Place ConsoleView::characterAt(QPoint point)
 
 void ConsoleView::selectWordAt(QPoint point)
 {
-    const Place place = characterAt(point);
-    const QString text = m_store.line(place.line);
+    // The word under the pointer; beside the text, the one nearest the caret
+    // would go to: the first word before the text, the last one after it.
+    Place place = characterAt(point);
+    const qsizetype length = m_store->lineLength(place.line);
+    if (place.column < 0)
+        place.column = qMin(placeAt(point).column, length - 1);
+    const QString text = m_store->line(place.line);
     const qsizetype column = qMax<qsizetype>(place.column, 0);
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
     words.setPosition(qMin<qsizetype>(column + 1, text.size()));
@@ -591,59 +609,50 @@ void ConsoleView::selectWordAt(QPoint point)
     qsizetype end = words.toNextBoundary();
     if (start < 0 || end < 0) // an empty line
         start = end = 0;
-    m_anchor = {place.line, start};
-    m_caret = {place.line, end};
-    selectionChanged();
+    setSelection({place.line, start}, {place.line, end});
 }
 
 void ConsoleView::selectLineAt(QPoint point)
 {
     const qint64 line = placeAt(point).line;
-    m_anchor = {line, 0};
     // With its line end, as a text box takes it; the last line has none.
-    m_caret = line + 1 < m_store.lineCount() ? Place{line + 1, 0}
-                                             : Place{line, m_store.line(line).size()};
-    selectionChanged();
+    setSelection({line, 0}, line + 1 < m_store->lineCount()
+                                ? Place{line + 1, 0}
+                                : Place{line, m_store->lineLength(line)});
 }
 
 void ConsoleView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mouseDoubleClickEvent(event);
-    m_mayDragOut = false;
-    selectWordAt(event->position().toPoint());
-    m_dragging = true;
-    m_sinceDoubleClick.start();
-    m_doubleClickPoint = event->position().toPoint();
+    const QPoint point = event->position().toPoint();
+    selectWordAt(point);
+    m_gesture.select();
+    m_gesture.doubleClicked(point);
 }
 
 void ConsoleView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (!m_gesture.held(event->buttons()))
+        return;
     const QPoint point = event->position().toPoint();
-    if (m_mayDragOut &&
-        (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
-        m_mayDragOut = false;
-        dragOut().get()(this, selectedText());
-    } else if (m_dragging) {
+    if (m_gesture.kind() == ConsoleGesture::Kind::Selecting) {
         dragTo(point);
+    } else if (m_gesture.dragsOut(point)) {
+        m_gesture.end();
+        dragOut().get()(this, selectionData());
     }
 }
 
 void ConsoleView::dragTo(QPoint point)
 {
-    m_dragPoint = point;
-    m_caret = placeAt(point);
     // Held outside the pane, the selection goes on scrolling the way it points.
-    if (viewport()->rect().contains(point))
-        m_dragScroll.stop();
-    else if (!m_dragScroll.isActive())
-        m_dragScroll.start(kDragTickMs, this);
-    selectionChanged();
+    m_gesture.pointAt(point, !viewport()->rect().contains(point));
+    setSelection(anchor(), placeAt(point));
 }
 
 void ConsoleView::wheelEvent(QWheelEvent* event)
 {
-    refresh();
     if (event->modifiers() & Qt::ControlModifier) {
         // Zooms as a read-only text box does: a point per notch.
         QFont zoomed = font();
@@ -662,42 +671,42 @@ void ConsoleView::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_refresh.timerId())
         return refresh();
-    if (event->timerId() != m_dragScroll.timerId())
+    if (!m_gesture.isTick(event->timerId()))
         return QAbstractScrollArea::timerEvent(event);
+    // A button let go where the pane could not hear it ends the drag here.
+    if (!m_gesture.held(QGuiApplication::mouseButtons()))
+        return;
     // The further outside, the faster: dragging a long way out crosses a
     // long text in seconds, just outside it goes line by line.
     const QRect area = viewport()->rect();
+    const QPoint point = m_gesture.point();
     QScrollBar* vertical = verticalScrollBar();
     QScrollBar* horizontal = horizontalScrollBar();
-    if (m_dragPoint.y() < area.top())
-        vertical->setValue(vertical->value() - dragSteps(area.top() - m_dragPoint.y()));
-    else if (m_dragPoint.y() > area.bottom())
-        vertical->setValue(vertical->value() + dragSteps(m_dragPoint.y() - area.bottom()));
-    if (m_dragPoint.x() < area.left())
+    if (point.y() < area.top())
+        vertical->setValue(vertical->value() - dragSteps(area.top() - point.y()));
+    else if (point.y() > area.bottom())
+        vertical->setValue(vertical->value() + dragSteps(point.y() - area.bottom()));
+    if (point.x() < area.left())
         horizontal->setValue(horizontal->value() -
-                             horizontal->singleStep() * dragSteps(area.left() - m_dragPoint.x()));
-    else if (m_dragPoint.x() > area.right())
+                             horizontal->singleStep() * dragSteps(area.left() - point.x()));
+    else if (point.x() > area.right())
         horizontal->setValue(horizontal->value() +
-                             horizontal->singleStep() * dragSteps(m_dragPoint.x() - area.right()));
-    dragTo(m_dragPoint);
+                             horizontal->singleStep() * dragSteps(point.x() - area.right()));
+    dragTo(point);
 }
 
 void ConsoleView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mouseReleaseEvent(event);
-    if (m_mayDragOut) { // a click inside the selection, not a drag: it ends there
-        m_mayDragOut = false;
-        m_anchor = m_caret = placeAt(event->position().toPoint());
-        selectionChanged();
-        return;
+    const ConsoleGesture::Kind kind = m_gesture.kind();
+    m_gesture.end();
+    if (kind == ConsoleGesture::Kind::MayDragOut) { // a click inside the selection: it ends there
+        const Place place = placeAt(event->position().toPoint());
+        setSelection(place, place);
+    } else if (kind == ConsoleGesture::Kind::Selecting && anchor() != caret()) {
+        primarySelection().get()(selectionData());
     }
-    if (!m_dragging)
-        return;
-    m_dragging = false;
-    m_dragScroll.stop();
-    if (m_anchor != m_caret)
-        primarySelection().get()(selectedText());
 }
 
 QMenu* ConsoleView::createContextMenu()
@@ -705,17 +714,16 @@ QMenu* ConsoleView::createContextMenu()
     auto* menu = new QMenu(this);
     QAction* copy = menu->addAction(tr("&Copy"), this, &ConsoleView::copy);
     copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(m_anchor != m_caret);
+    copy->setEnabled(anchor() != caret());
     menu->addSeparator();
     QAction* all = menu->addAction(tr("Select All"), this, &ConsoleView::selectAll);
     all->setShortcut(QKeySequence::SelectAll);
-    all->setEnabled(m_store.bytes() > 0);
+    all->setEnabled(m_store->unitCount() > 0);
     return menu;
 }
 
 void ConsoleView::contextMenuEvent(QContextMenuEvent* event)
 {
-    refresh();
     QMenu* menu = createContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConsoleGesture.h"
 #include "base/ScopedOverride.h"
 #include "checking/ConsolePane.h"
 #include "checking/ConsoleStore.h"
@@ -7,13 +8,14 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QCache>
-#include <QElapsedTimer>
 #include <QTextLayout>
 
 #include <functional>
 #include <memory>
 
+class QAccessibleEvent;
 class QMenu;
+class QMimeData;
 
 // The console pane: read-only, appended to at the end only. It keeps the text
 // packed and lays out only the lines in view, so a pane that has taken a
@@ -23,7 +25,8 @@ class QMenu;
 // line ends, dragging the selection out, zoom, and a text interface for
 // screen readers. The text it reports is exactly what was appended; the
 // display breaks lines at LF and at CR LF, and shows other control characters
-// as symbols.
+// as symbols. Selecting and copying hand on a range, never the text, so they
+// cost the same on a pane of ten lines and of ten million.
 class ConsoleView : public QAbstractScrollArea, public ConsolePane
 {
     Q_OBJECT
@@ -37,30 +40,35 @@ public:
     ~ConsoleView() override;
 
     void appendText(const QString& text) override;
-    QString text() const override { return m_store.text(); }
+    QString text() const override { return m_store->text(); }
 
-    const ConsoleStore& store() const { return m_store; }
-    qint64 lineCount() const { return m_store.lineCount(); }
-    // With the platform's line end after each line, as the clipboard gets it.
-    QString selectedText() const;
+    const ConsoleStore& store() const { return *m_store; }
+    qint64 lineCount() const { return m_store->lineCount(); }
+    // The selection as the clipboard, a drop or the X11 selection gets it:
+    // a range, decoded when it is read, with the platform's line ends.
+    QMimeData* selectionData() const;
     void selectAll();
     void copy() const;
 
-    Place anchor() const { return m_anchor; }
-    Place caret() const { return m_caret; }
+    // A caret at the end with nothing selected stays at the end as text comes.
+    Place anchor() const { return m_followsEnd ? m_store->end() : m_anchor; }
+    Place caret() const { return m_followsEnd ? m_store->end() : m_caret; }
     void select(Place anchor, Place caret);
-    // Where a place shows in the viewport, one character wide, and back.
+    // Where a place shows in the viewport, one character wide; a place
+    // outside the view has an empty rectangle. And back, from a point.
     QRect rectOf(Place place);
     Place placeAt(QPoint point);
     void ensureVisible(Place place);
 
     // Where a finished mouse selection or Ctrl+A goes for middle-click
     // pasting (the X11 primary selection, where the platform has one), and
-    // how a selection is dragged out of the pane.
-    static Overridable<std::function<void(const QString&)>>& primarySelection();
-    static Overridable<std::function<void(QWidget*, const QString&)>>& dragOut();
+    // how a selection is dragged out of the pane. Each takes the data.
+    static Overridable<std::function<void(QMimeData*)>>& primarySelection();
+    static Overridable<std::function<void(QWidget*, QMimeData*)>>& dragOut();
 
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -78,7 +86,9 @@ protected:
 private:
     static constexpr int kRefreshMs = 40;
 
+    // Brings the scroll bars and the caret up to the text appended since.
     void refresh();
+    void announce(QAccessibleEvent* event);
     void measureFont();
     void updateScrollBars();
     int linesInView() const;
@@ -91,11 +101,11 @@ private:
     Place characterAt(QPoint point);
     void selectWordAt(QPoint point);
     void selectLineAt(QPoint point);
-    void selectionChanged();
+    void setSelection(Place anchor, Place caret);
     void dragTo(QPoint point);
     QMenu* createContextMenu();
 
-    ConsoleStore m_store;
+    std::shared_ptr<ConsoleStore> m_store;
     QCache<qint64, QTextLayout> m_layouts;
     std::unique_ptr<QTextLayout> m_longLine;
     qint64 m_longLineIndex = -1;
@@ -105,14 +115,8 @@ private:
     bool m_widthGrew = false;
     int m_lineHeight = 1; // of a line in the pane's own font
     Place m_anchor, m_caret;
-    bool m_caretAtEnd = true; // and nothing selected: appends carry it along
-    bool m_dragging = false;
-    bool m_mayDragOut = false; // pressed inside the selection
-    QPoint m_pressPoint;
-    QPoint m_dragPoint;
-    QBasicTimer m_dragScroll;
-    QElapsedTimer m_sinceDoubleClick;
-    QPoint m_doubleClickPoint;
+    bool m_followsEnd = true;
+    ConsoleGesture m_gesture{this};
     QBasicTimer m_refresh;
     qint64 m_changedFrom = 0; // the first line appended to since the view caught up
     qint64 m_announced = 0;   // text offset up to which screen readers have heard

@@ -6,7 +6,6 @@
 #include "Main.h"
 #include "PaintPacing.h"
 #include "Splash.h"
-#include "WindowAccessible.h"
 #include "base/Dialogs.h"
 #include "base/EventPump.h"
 #include "base/GuardedHandler.h"
@@ -116,7 +115,6 @@ Form1::Form1(QWidget* parent)
       m_splash(std::make_unique<Splash>())
 {
     setObjectName(QStringLiteral("Form1"));
-    WindowAccessible::install();
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);
     QPalette white = palette();

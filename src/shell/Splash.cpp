@@ -48,7 +48,6 @@ Splash::Splash(QWidget* parent)
       m_check(new QCheckBox(QStringLiteral("Hide this at next startup"), this))
 {
     setWindowTitle(QStringLiteral("Form2"));
-    WindowAccessible::install();
     setAutoFillBackground(true);
     // The border lines keep the desktop's window-text colour; the check
     // box's caption must read on the white.

@@ -8,18 +8,6 @@ namespace
 
 const char* const kDecoration = "quillonDecoration";
 
-QAccessibleInterface* windowFactory(const QString& className, QObject* object)
-{
-    // Only for the class itself (the factory is asked once per base class
-    // too), and only for our own windows: Qt's windows and boxes have theirs.
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || !widget->isWindow() ||
-        className != QLatin1String(object->metaObject()->className()) ||
-        object->metaObject()->superClass() != &QWidget::staticMetaObject)
-        return nullptr;
-    return new WindowAccessible(widget);
-}
-
 } // namespace
 
 WindowAccessible::WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window)
@@ -29,15 +17,6 @@ WindowAccessible::WindowAccessible(QWidget* window) : QAccessibleWidget(window, 
 void WindowAccessible::markDecoration(QWidget* widget)
 {
     widget->setProperty(kDecoration, true);
-}
-
-void WindowAccessible::install()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(windowFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
 }
 
 QList<QWidget*> WindowAccessible::readableChildren() const

@@ -17,8 +17,6 @@ public:
 
     // Marks a widget as decoration, left out of the tree.
     static void markDecoration(QWidget* widget);
-    // Lets every window made straight from QWidget read as above; once is enough.
-    static void install();
 
 private:
     QList<QWidget*> readableChildren() const;

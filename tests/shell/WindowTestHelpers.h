@@ -5,6 +5,7 @@
 #include "base/EventPump.h"
 #include "base/RandomDraw.h"
 #include "base/Settings.h"
+#include "shell/AccessibleFactory.h"
 #include "shell/ConsoleView.h"
 #include "shell/Form1.h"
 #include "shell/Main.h"
@@ -28,6 +29,8 @@ private:
 
 // A fresh start: empty settings, an empty program folder, scripted boxes.
 struct WindowFixture {
+    // Screen readers find the windows as the program shows them.
+    bool accessible = (installAccessibleFactory(), true);
     TempSettings settings;
     QTemporaryDir programDir;
     ScriptedDialogs dialogs;

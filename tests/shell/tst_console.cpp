@@ -3,9 +3,9 @@
 // ranges that fit the text, what a screen reader hears, and appends that leave
 // a scrolled-back view alone. Each behaviour is the one a read-only, no-wrap
 // text box gives.
+#include "ScreenReaderEvents.h"
 #include "WindowTestHelpers.h"
 #include "checking/DecodeConsoleOutput.h"
-#include "shell/ConsoleAccessible.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -13,9 +13,12 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QtMath>
 
 namespace
@@ -50,13 +53,12 @@ struct ShownPane {
     ConsoleView& pane = window.console();
     // What a screen reader hears of new text: where it went, how long it is.
     QList<QPair<int, qsizetype>> heard;
-    const ScopedOverride<std::function<void(QAccessibleEvent*)>> listening{
-        consoleAccessibleUpdates(), [this](QAccessibleEvent* event) {
-            if (event->type() == QAccessible::TextInserted) {
-                const auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);
-                heard.append({insert->changePosition(), insert->textInserted().size()});
-            }
-        }};
+    const ScreenReaderEvents listening{[this](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::TextInserted && event->object() == &pane) {
+            const auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);
+            heard.append({insert->changePosition(), insert->textInserted().size()});
+        }
+    }};
 
     explicit ShownPane(const QString& text = {})
     {
@@ -257,38 +259,41 @@ void TestConsole::scrollsByKeysAndWheel()
 
 void TestConsole::copiesTheSelection_data()
 {
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("select");
     QTest::addColumn<QString>("copy");
     QTest::addColumn<QString>("copied");
+    const QString text = "first\r\nsecond\tTAB\r\nthird\rCR\r\nfourth\r\n";
+    auto row = [&](const char* name, const QString& select, const QString& copy,
+                   const QString& copied, const QString& in = {}) {
+        QTest::newRow(name) << (in.isNull() ? text : in) << select << copy << copied;
+    };
+    // Both kinds of line end, an emoji, and lines across the store's 64 KiB pages.
+    const QString mixed = QString::fromUtf8("\xF0\x9F\x98\x80 LF\nCR LF\r\n") +
+                          QString(70000, 'p') + "\n\xE6\x97\xA5\r\n" + QString(70000, 'q');
+    row("Ctrl+A over both line ends, an emoji and a page", "Ctrl+A", "Ctrl+C", copiedForm(mixed),
+        mixed);
+    row("an empty pane: nothing to select from the menu", "menu", "Ctrl+C", "untouched", "");
     const QString three = copiedForm("first\r\nsecond\tTAB\r\nthird\rCR");
-    const QString all = copiedForm("first\r\nsecond\tTAB\r\nthird\rCR\r\nfourth\r\n");
-    QTest::newRow("drag down three lines, Ctrl+C") << "drag down"
-                                                   << "Ctrl+C" << three;
-    QTest::newRow("drag down, menu Copy") << "drag down"
-                                          << "menu" << three;
-    QTest::newRow("drag up three lines") << "drag up"
-                                         << "Ctrl+C" << three;
-    QTest::newRow("click, Shift+click further down")
-        << "shift-click"
-        << "Ctrl+C" << copiedForm("second\tTAB\r\nthird\rCR\r\nfourth");
-    QTest::newRow("Ctrl+A") << "Ctrl+A"
-                            << "Ctrl+C" << all;
-    QTest::newRow("menu Select All, menu Copy") << "menu"
-                                                << "menu" << all;
-    QTest::newRow("a click selects nothing") << "click"
-                                             << "Ctrl+C"
-                                             << "untouched";
-    QTest::newRow("nothing to copy from the menu") << "click"
-                                                   << "menu"
-                                                   << "untouched";
+    const QString all = copiedForm(text);
+    row("drag down three lines, Ctrl+C", "drag down", "Ctrl+C", three);
+    row("drag down, menu Copy", "drag down", "menu", three);
+    row("drag up three lines", "drag up", "Ctrl+C", three);
+    row("click, Shift+click further down", "shift-click", "Ctrl+C",
+        copiedForm("second\tTAB\r\nthird\rCR\r\nfourth"));
+    row("Ctrl+A", "Ctrl+A", "Ctrl+C", all);
+    row("menu Select All, menu Copy", "menu", "menu", all);
+    row("a click selects nothing", "click", "Ctrl+C", "untouched");
+    row("nothing to copy from the menu", "click", "menu", "untouched");
 }
 
 void TestConsole::copiesTheSelection()
 {
+    QFETCH(QString, text);
     QFETCH(QString, select);
     QFETCH(QString, copy);
     QFETCH(QString, copied);
-    ShownPane p("first\r\nsecond\tTAB\r\nthird\rCR\r\nfourth\r\n");
+    ShownPane p(text);
     QGuiApplication::clipboard()->setText("untouched");
 
     if (select == "drag down")
@@ -300,7 +305,7 @@ void TestConsole::copiesTheSelection()
     else if (select == "Ctrl+A")
         QTest::keyClick(&p.pane, Qt::Key_A, Qt::ControlModifier);
     else if (select == "menu")
-        QVERIFY(p.chooseFromMenu("Select All"));
+        QCOMPARE(p.chooseFromMenu("Select All"), !text.isEmpty());
     else
         p.drag(p.rowStart(1), p.rowStart(1));
 
@@ -309,6 +314,8 @@ void TestConsole::copiesTheSelection()
     else
         QTest::keyClick(&p.pane, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    // As UTF-8, the way other programs ask for it on Linux.
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("text/plain"), copied.toUtf8());
 }
 
 void TestConsole::appendsLeaveAScrolledBackViewAlone_data()
@@ -379,6 +386,10 @@ void TestConsole::selectsAsATextBoxDoes_data()
     const QString emoji = QString::fromUtf8("x\xF0\x9F\x98\x80"
                                             "abc\r\nnext");
     row("double-click a word", words, "dclick 0 8", "beta", "beta");
+    row("double-click a word's first letter", words, "dclick 0 6", "beta", "beta");
+    row("double-click a word's last letter", words, "dclick 0 9", "beta", "beta");
+    row("double-click past a line's end: its last word", "first second third\r\nnext",
+        "dclick 0 end", "third", "third");
     row("triple-click a line", lines, "tclick 1 1", "two\r\n", "two\r\n");
     row("triple-click the last line", lines, "tclick 2 1", "three", "three");
     row("click a row's last pixels, Shift+End", lines, "bottom 1; keys Shift+End", "two");
@@ -392,6 +403,12 @@ void TestConsole::selectsAsATextBoxDoes_data()
         "keys Ctrl+End, Up, Shift+End", "straddles the page");
     row("Ctrl+A", lines, "keys Ctrl+A", lines, lines);
     row("drag the selection out", words, "dclick 0 8; wait; dragout 0 8", "beta", "beta", "beta");
+    row("drag it out from its last character", words, "dclick 0 8; wait; dragout 0 9", "beta",
+        "beta", "beta");
+    row("a drag from just after it selects anew", words, "dclick 0 8; wait; dragout 0 10", "*",
+        "*");
+    row("a caret at the end follows new output", lines, "keys Ctrl+End; more; keys Shift+Up",
+        "three" + QString("more\r\n"));
     row("a click inside the selection ends it", words, "dclick 0 8; wait; click 0 7", "untouched",
         "beta");
 }
@@ -405,16 +422,24 @@ void TestConsole::selectsAsATextBoxDoes()
     QFETCH(QString, dragged);
     ShownPane p(text);
     QString primaryNow, draggedNow;
-    const ScopedOverride<std::function<void(const QString&)>> middleClick(
-        ConsoleView::primarySelection(), [&](const QString& text) { primaryNow = text; });
-    const ScopedOverride<std::function<void(QWidget*, const QString&)>> dragOut(
-        ConsoleView::dragOut(), [&](QWidget*, const QString& text) { draggedNow = text; });
+    const ScopedOverride<std::function<void(QMimeData*)>> middleClick(
+        ConsoleView::primarySelection(), [&](QMimeData* data) {
+            primaryNow = data->text();
+            delete data;
+        });
+    const ScopedOverride<std::function<void(QWidget*, QMimeData*)>> dragOut(
+        ConsoleView::dragOut(), [&](QWidget*, QMimeData* data) {
+            draggedNow = data->text();
+            delete data;
+        });
     QGuiApplication::clipboard()->setText("untouched");
     QWidget* viewport = p.pane.viewport();
 
     for (const QString& gesture : gestures.split("; ")) {
         const QStringList word = gesture.split(' ');
-        const QPoint at = word.size() > 2 ? p.at(word[1].toInt(), word[2].toInt()) : QPoint();
+        QPoint at = word.size() > 2 ? p.at(word[1].toInt(), word[2].toInt()) : QPoint();
+        if (word.size() > 2 && word[2] == "end")
+            at = p.rowEnd(word[1].toInt());
         if (word[0] == "dclick" || word[0] == "tclick") { // as a pointer sends them
             QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
             QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
@@ -436,13 +461,18 @@ void TestConsole::selectsAsATextBoxDoes()
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
         } else if (word[0] == "wait") {
             QTest::qWait(QApplication::doubleClickInterval() + 50);
+        } else if (word[0] == "more") {
+            p.pane.appendText("more\r\n");
+            p.settle();
         } else {
             pressKeys(&p.pane, gesture.mid(5));
         }
     }
     QTest::keyClick(&p.pane, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
-    QCOMPARE(primaryNow, primary);
+    if (copied != "*") // "*": whatever the pointer's pixels pick
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    if (primary != "*")
+        QCOMPARE(primaryNow, primary);
     QCOMPARE(draggedNow, dragged);
 }
 
@@ -509,8 +539,12 @@ void TestConsole::dragScrollsFasterFurtherOut_data()
     QTest::addColumn<int>("below"); // pixels below the pane
     QTest::addColumn<int>("fewest");
     QTest::addColumn<int>("most"); // lines of the first step
-    QTest::newRow("just below: a line at a time") << 2 << 1 << 5;
-    QTest::newRow("far below: hundreds at a time, to the end in seconds") << 300 << 100 << 10000;
+    QTest::addColumn<bool>("boxTakesRelease");
+    QTest::newRow("just below: a line at a time") << 2 << 1 << 5 << false;
+    QTest::newRow("far below: hundreds at a time, to the end in seconds")
+        << 300 << 100 << 10000 << false;
+    QTest::newRow("a box opens mid-drag and takes the release: it all stops")
+        << 300 << 100 << 10000 << true;
 }
 
 void TestConsole::dragScrollsFasterFurtherOut()
@@ -518,6 +552,7 @@ void TestConsole::dragScrollsFasterFurtherOut()
     QFETCH(int, below);
     QFETCH(int, fewest);
     QFETCH(int, most);
+    QFETCH(bool, boxTakesRelease);
     QString text;
     for (int i = 0; i < 20000; ++i)
         text += QStringLiteral("line %1\r\n").arg(i);
@@ -532,6 +567,24 @@ void TestConsole::dragScrollsFasterFurtherOut()
     QTRY_VERIFY(scroll->value() > 0);
     QVERIFY2(scroll->value() >= fewest && scroll->value() <= most,
              qPrintable(QString::number(scroll->value())));
+    if (boxTakesRelease) { // as "Done." does when the run ends mid-drag
+        QMessageBox box(QMessageBox::Information, "Quillon", "Done.", QMessageBox::Ok, &p.window);
+        QTimer::singleShot(200, &box, [&box] {
+            QTest::mouseRelease(box.button(QMessageBox::Ok), Qt::LeftButton);
+            box.accept();
+        });
+        box.exec();
+        const int stopped = scroll->value();
+        const ConsoleView::Place caret = p.pane.caret();
+        QTest::qWait(300);
+        QMouseEvent over(QEvent::MouseMove, p.rowStart(2),
+                         p.pane.viewport()->mapToGlobal(p.rowStart(2)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(p.pane.viewport(), &over);
+        QCOMPARE(scroll->value(), stopped);
+        QCOMPARE(p.pane.caret(), caret);
+        return;
+    }
     if (below > 100) {
         QTRY_COMPARE_WITH_TIMEOUT(scroll->value(), scroll->maximum(), 10000);
         QTest::mouseRelease(p.pane.viewport(), Qt::LeftButton, {}, out);
@@ -609,6 +662,8 @@ void TestConsole::screenReaderReadsTheText_data()
     row("its length", "count", "25");
     row("the line at an offset", "line at 9", text.mid(5, 8));
     row("the word at an offset", "word at 20", "beta");
+    row("the word at its first letter", "word at 19", "beta");
+    row("the word at its last letter", "word at 22", "beta");
     row("the character at an offset", "char at 7", text.mid(6, 2));
     row("the line end as a character", "char at 11", "\r\n");
     row("a range", "text 8 11", "abc");
@@ -616,6 +671,10 @@ void TestConsole::screenReaderReadsTheText_data()
     row("the selection made by keys", "selection after Ctrl+Home, Down, Right*2, Shift+End",
         "8-11");
     row("a selection it makes, copied", "select 19 23, copy", "beta");
+    row("a selection made backwards", "select 23 19, read back", "19-23");
+    row("the caret at the end, after more output", "caret after Ctrl+End, append 3", "34");
+    row("a caret it sets far down comes into view", "caret at line 900 of 1000, shown", "yes");
+    row("a character out of view has no rectangle", "rect of line 900 of 1000", "empty");
     row("the offset at a character's place", "offset at the place of 9", "9");
     row("what it is", "role", "read-only multi-line text");
     row("news of 50 appends, in one batch", "append 50", "1 insert at 25 of 150");
@@ -649,10 +708,30 @@ void TestConsole::screenReaderReadsTheText()
     } else if (ask.startsWith("text ")) {
         answer = text->text(words[1].toInt(), number);
     } else if (ask.startsWith("caret after")) {
-        pressKeys(&p.pane, ask.mid(12));
+        pressKeys(&p.pane, ask.mid(12).section(", append", 0, 0));
+        if (ask.contains("append")) {
+            for (int i = 0; i < number; ++i)
+                p.pane.appendText("ab\n");
+            p.settle();
+        }
         answer = QString::number(text->cursorPosition());
+    } else if (ask.contains("line 900 of 1000")) {
+        for (int i = 0; i < 1000; ++i)
+            p.pane.appendText("ab\n");
+        p.settle();
+        QTest::keyClick(&p.pane, Qt::Key_Home);
+        const int line900 = 25 + 3 * 900;
+        if (ask.startsWith("caret"))
+            text->setCursorPosition(line900);
+        const QRect rect = text->characterRect(line900);
+        answer = ask.startsWith("caret") ? (rect.isEmpty() ? "no" : "yes")
+                                         : (rect.isEmpty() ? "empty" : "a rectangle");
     } else if (ask.startsWith("selection after")) {
         pressKeys(&p.pane, ask.mid(16));
+        text->selection(0, &start, &end);
+        answer = QStringLiteral("%1-%2").arg(start).arg(end);
+    } else if (ask.endsWith("read back")) {
+        text->setSelection(0, words[1].toInt(), words[2].chopped(1).toInt());
         text->selection(0, &start, &end);
         answer = QStringLiteral("%1-%2").arg(start).arg(end);
     } else if (ask.startsWith("select")) {
