@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <memory>
+
 namespace
 {
 
@@ -293,7 +295,8 @@ void TestConsole::copiesTheSelection()
     QFETCH(QString, select);
     QFETCH(QString, copy);
     QFETCH(QString, copied);
-    ShownPane p(text);
+    auto shown = std::make_unique<ShownPane>(text);
+    ShownPane& p = *shown;
     QGuiApplication::clipboard()->setText("untouched");
 
     if (select == "drag down")
@@ -316,6 +319,10 @@ void TestConsole::copiesTheSelection()
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
     // As UTF-8, the way other programs ask for it on Linux.
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("text/plain"), copied.toUtf8());
+    // And still, after more output and once the window is gone.
+    p.pane.appendText("later\r\n");
+    shown.reset();
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 
 void TestConsole::appendsLeaveAScrolledBackViewAlone_data()
