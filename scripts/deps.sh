@@ -12,6 +12,7 @@ packages=(
     bind9-dnsutils              # nslookup, which the program runs
     dnsmasq-base iproute2 util-linux   # the private DNS server of the tests
     xvfb xauth xdotool          # a virtual display
+    xclip                       # what another program pastes from the window
     openbox x11-utils           # a window manager for the smoke run, and xprop to read it
     desktop-file-utils appstream dpkg-dev file   # checks of the installed files and the package
     libx11-dev                  # the smoke test's close request
@@ -26,7 +27,6 @@ windows_packages=(
     wine wine64
     nsis
     x11-utils                   # xev: the windows the Windows smoke test sees appear
-    xclip                       # the smoke test's paste of what no key types
     # The emoji and CJK fonts many machines have: text that needs them
     # takes another path through Qt's Windows font code.
     fonts-noto-color-emoji fonts-noto-cjk

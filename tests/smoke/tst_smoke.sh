@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the built program as a user would, on its own virtual display, runs
-# the sample addresses through it with xdotool, closes it during a lookup that
+# the sample addresses through it with xdotool, pastes the console pane's
+# output elsewhere with xclip, closes it during a lookup that
 # hangs, and checks that it ended at once by itself, with no nslookup left,
 # and kept the wait time.
 #   tst_smoke.sh QUILLON FAKE_NSLOOKUP SEND_CLOSE [openbox DESKTOP_ENTRY]
@@ -13,7 +14,7 @@ fake=$2
 send_close=$3
 wm=${4:-}
 entry=${5:-}
-tools=(Xvfb xdotool)
+tools=(Xvfb xdotool xclip)
 [ -n "$wm" ] && tools+=("$wm" xprop xwininfo)
 for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null; then
@@ -66,6 +67,27 @@ run_samples "$WIN" || fail "the run did not end in its box"
 # Three samples, three lookups, each of the upper-cased domain.
 lookups=$(tr '\0' ' ' <"$SCRATCH/lookups" 2>/dev/null)
 [ "$lookups" = "$SAMPLE_LOOKUPS" ] || fail "lookups: [$lookups]"
+
+# The console pane's output, Ctrl+A and Ctrl+C, as another program pastes it:
+# the three lookups and their separators, with LF line ends, from the middle
+# button's selection and from the clipboard alike.
+pasted() { # SELECTION: once the keys have been handled
+    local text
+    for _ in $(seq 50); do
+        text=$(timeout 10 xclip -o -selection "$1" 2>/dev/null | od -An -c | tr -s ' \n' ' ')
+        [ "$(grep -o 'S e r v e r :' <<<"$text" | wc -l)" -eq 3 ] && break
+        sleep 0.2
+    done
+    echo "$text"
+}
+click_at "$WIN" 200 580 # the console pane
+xdotool key ctrl+a
+primary=$(pasted primary)
+xdotool key ctrl+c
+clipboard=$(pasted clipboard)
+[ "$clipboard" = "$primary" ] || fail "the clipboard and the selection differ: [$clipboard] [$primary]"
+[ "$(grep -o '= \\n' <<<"$clipboard" | wc -l)" -eq 3 ] && [[ "$clipboard" != *'\r'* ]] ||
+    fail "pasted from the console pane: [$clipboard]"
 
 # Again, with every lookup hanging (one is given a minute), and closed while
 # the first one runs: the program ends at once and takes the lookup with it.
