@@ -16,6 +16,7 @@
 #include "checking/WaitValue.h"
 #include "lists/AddressList.h"
 #include "lists/ListCommands.h"
+#include "lists/ListDrop.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <functional>
@@ -255,6 +257,17 @@ void Form1::buildControls()
     connect(m_view3, &QAbstractItemView::clicked, m_view3, &AddressListView::removeSelected);
     for (AddressListView* view : {m_view1, m_view2, m_view3})
         connect(view, &AddressListView::deletePressed, view, &AddressListView::removeSelected);
+
+    // Files and text dropped on the to-check list; during a lookup the drop
+    // waits with the clicks and keys.
+    m_view1->setAcceptDrops(true);
+    m_view1->viewport()->setAcceptDrops(true);
+    connect(m_view1, &AddressListView::dropped, this, [this](const ListDrop& drop) {
+        EventPump::afterChild([window = QPointer<Form1>(this), drop] {
+            if (window)
+                ListCommands::ListView1_Drop(*window->m_list1, *window, drop);
+        });
+    });
 
     setFixedSize(twipsToPixels(kClientWidthTwips, dpi), twipsToPixels(kClientHeightTwips, dpi));
     trackPointer(this, Default);

@@ -8,6 +8,7 @@
 #include "shell/PaintPacing.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -74,6 +75,7 @@ private slots:
     void missingNslookupMakesEverythingInvalid();
     void paintsAtAnEvenPaceAndShowsTheLastResult();
     void paintsEarlierResultsDuringASlowLookup();
+    void dropDuringALookupWaitsForItsEnd();
 };
 
 void TestValidationRun::threeAddressesInOrder()
@@ -334,6 +336,35 @@ void TestValidationRun::paintsEarlierResultsDuringASlowLookup()
     QCOMPARE(filed, fast.size());
     QVERIFY(painted);
     QCOMPARE(f.window.list3().items(), QStringList{"e@slow.test"});
+}
+
+// A drop comes in during a lookup (on X11 Qt does not hold it back with the
+// clicks): it is taken, and its file is loaded once the lookup is over.
+void TestValidationRun::dropDuringALookupWaitsForItsEnd()
+{
+    RunFixture f;
+    const SlowDomains slow("SLOW.TEST");
+    f.window.show();
+    QTemporaryDir dir;
+    QFile file(dir.filePath("dropped.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("late@good.test\r\n") > 0);
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file.fileName())});
+    f.window.list1().appendBatch({"a@slow.test", "b@good.test"});
+    Qt::DropAction told = Qt::IgnoreAction;
+    QStringList duringTheLookup;
+    QTimer::singleShot(500, &f.window, [&] {
+        told = dragAndDrop(f.window, "ListView1", data);
+        duringTheLookup = f.window.list1().items();
+    });
+    start(f.window);
+    QCOMPARE(f.nslookup.calls().size(), 2);
+    QCOMPARE(told, Qt::CopyAction);
+    QCOMPARE(duringTheLookup, QStringList({"a@slow.test", "b@good.test"}));
+    QTRY_COMPARE(f.window.list1().items(),
+                 QStringList({"a@slow.test", "b@good.test", "late@good.test"}));
+    QCOMPARE(f.dialogs.messages(), QStringList{"Done."});
 }
 
 QTEST_MAIN(TestValidationRun)
