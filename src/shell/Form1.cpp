@@ -6,6 +6,7 @@
 #include "Main.h"
 #include "PaintPacing.h"
 #include "Splash.h"
+#include "TaskbarProgress.h"
 #include "WindowAccessible.h"
 #include "base/Dialogs.h"
 #include "base/EventPump.h"
@@ -128,8 +129,10 @@ Form1::Form1(QWidget* parent)
     setFont(arialBold(9));
     setMouseTracking(true);
     buildControls();
-    m_run = std::make_unique<ValidationRun>(ValidationRun::Window{
-        *m_list1, *m_list2, *m_list3, *m_console, *this, [this] { return m_text1->text(); }});
+    m_progress = std::make_unique<TaskbarProgress>(this);
+    m_run = std::make_unique<ValidationRun>(
+        ValidationRun::Window{*m_list1, *m_list2, *m_list3, *m_console, *this,
+                              [this] { return m_text1->text(); }, *m_progress});
 }
 
 Form1::~Form1() = default;
