@@ -10,11 +10,15 @@
 #include "shell/PaintPacing.h"
 #include "shell/TaskbarProgress.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTimer>
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace
 {
@@ -446,6 +450,16 @@ void TestValidationRun::progressReachesTheDesktopQuietly()
 #ifdef Q_OS_WIN
         // Made once, then a state and a value for each address, and the end.
         QCOMPARE(f.window.progress().callsMade(), 2 + 3 * 2 + 1);
+        // Explorer restarted: a new button, for which the list is made again.
+        MSG created{};
+        created.hwnd = reinterpret_cast<HWND>(f.window.winId());
+        created.message = RegisterWindowMessageW(L"TaskbarButtonCreated");
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG", &created,
+                                                                &result);
+        start(f.window);
+        QCOMPARE(f.window.progress().callsMade(), 2 * (2 + 3 * 2 + 1));
+        QCOMPARE(f.window.progress().callsFailed(), 0);
 #else
         QCOMPARE(f.window.progress().callsMade(), 0);
 #endif
