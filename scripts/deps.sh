@@ -16,6 +16,7 @@ packages=(
     openbox x11-utils           # a window manager for the smoke run, and xprop to read it
     desktop-file-utils appstream dpkg-dev file   # checks of the installed files and the package
     libx11-dev                  # the smoke test's close request
+    dbus-daemon dbus-bin        # the smoke test's private session bus and dbus-monitor
     clang libclang-rt-dev       # the fuzz targets
     clang-format                # the format test
 )

@@ -3,6 +3,16 @@
 # MinGW-w64 and the Qt in ../shared/windows, and runs the tests under Wine.
 # Everything goes to build-windows/: the unpacked Qt, a Linux build of the
 # icon tools, the Wine prefix (made once, then kept) and the Windows build.
+
+# The kit first, before anything is installed or built: without it there is
+# no Windows pass. Exits 77 (skipped), or 1 under QUILLON_REQUIRE_WINDOWS=1.
+windows_kit="$(dirname "$0")/../../shared/windows"
+if [ ! -f "$windows_kit/qt6.4.2-mingw64.tar.xz" ] || [ ! -f "$windows_kit/mingw64-toolchain.cmake" ]; then
+    why="no Qt for Windows kit (qt6.4.2-mingw64.tar.xz and mingw64-toolchain.cmake) in ../shared/windows beside the tree"
+    [ "${QUILLON_REQUIRE_WINDOWS:-0}" = 1 ] && { echo "FAIL: Windows pass required, but $why" >&2; exit 1; }
+    echo "== Windows pass skipped: $why"
+    exit 77
+fi
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --windows || exit 1

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Quillon and runs every test twice: in a normal build, then in a
 # build with AddressSanitizer and UndefinedBehaviorSanitizer; then the
-# Windows build under Wine (scripts/test-windows.sh).
+# Windows build under Wine (scripts/test-windows.sh), skipped with one line
+# where the Qt for Windows kit is missing (a failure when CI sets
+# QUILLON_REQUIRE_WINDOWS=1).
 # QUILLON_SKIP_SANITIZE=1 leaves out the sanitizer build,
 # QUILLON_SKIP_WINDOWS=1 the Windows one. Each build has its own folder
 # (build, build-sanitize, build-windows); scripts/start.sh uses build-release.
@@ -32,6 +34,9 @@ if [ "${QUILLON_SKIP_SANITIZE:-0}" != 1 ]; then
     run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_BUILD_BENCH=OFF "${fuzz[@]}" || status=1
 fi
 if [ "${QUILLON_SKIP_WINDOWS:-0}" != 1 ]; then
-    scripts/test-windows.sh || status=1
+    # 77: no Windows kit here; the script has said so, and the pass is skipped.
+    scripts/test-windows.sh
+    windows=$?
+    [ $windows -eq 0 ] || [ $windows -eq 77 ] || status=1
 fi
 exit $status

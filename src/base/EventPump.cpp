@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTimer>
 #include <cmath>
 #include <vector>
@@ -17,6 +18,23 @@
 namespace
 {
 std::vector<QEventLoop*> g_waits; // waits in progress, innermost last
+bool g_inChildWait = false;       // inside processWhileWaiting's pass over the events
+std::vector<std::function<void()>> g_afterChild;
+
+// Runs the commands held back by afterChild once no child is waited for;
+// while one still is, looks again a little later (a posted event would wake
+// the wait at once, over and over).
+void runAfterChild()
+{
+    if (g_inChildWait) {
+        QTimer::singleShot(20, QCoreApplication::instance(), runAfterChild);
+        return;
+    }
+    auto commands = std::move(g_afterChild);
+    g_afterChild.clear();
+    for (auto& command : commands)
+        command();
+}
 
 #ifdef Q_OS_WIN
 // Qt counts a window's close request as user input and keeps it back with
@@ -69,6 +87,8 @@ void processOnce()
 bool processWhileWaiting()
 {
     if (!quitting() && QCoreApplication::instance()) {
+        g_inChildWait = true;
+        const auto waited = qScopeGuard([] { g_inChildWait = false; });
 #ifdef Q_OS_WIN
         static CloseRequestWatch watch;
         watch.processWhileWaiting();
@@ -110,6 +130,23 @@ void processFor(double seconds)
         loop.exec();
         g_waits.pop_back();
     }
+}
+
+bool childRunning()
+{
+    return g_inChildWait;
+}
+
+void afterChild(std::function<void()> command)
+{
+    if (!childRunning()) {
+        command();
+        return;
+    }
+    if (g_afterChild.empty())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), runAfterChild,
+                                  Qt::QueuedConnection);
+    g_afterChild.push_back(std::move(command));
 }
 
 Overridable<bool>& quittingState()

@@ -2,6 +2,8 @@
 
 #include "ScopedOverride.h"
 
+#include <functional>
+
 // The long commands (the validation run, a save, the splash) keep the window
 // alive by passing through here. It also carries the program's shut-down:
 // once the main window is closed, every guarded statement and every wait
@@ -22,6 +24,12 @@ bool processWhileWaiting();
 // Runs events as they come until `seconds` have passed on a monotonic clock,
 // sleeping while there is nothing to do. Returns early when the program quits.
 void processFor(double seconds);
+
+// Whether a child program is being waited for (a lookup is in progress).
+bool childRunning();
+// Runs `command` at once, or, while a child runs, after its wait has ended,
+// in order, outside the wait.
+void afterChild(std::function<void()> command);
 
 // The main window was closed: everything in progress stops.
 void requestQuit();

@@ -4,6 +4,7 @@
 #include "EventPump.h"
 #include "RuntimeError.h"
 
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <exception>
 
@@ -47,8 +48,15 @@ bool GuardedHandler::run(int line, const std::function<void()>& statement)
     } catch (const std::exception& error) {
         description = exceptionText(error.what());
     }
-    if (!stopped())
+    if (!stopped()) {
+        if (m_watch)
+            m_watch(true);
+        const auto closed = qScopeGuard([this] {
+            if (m_watch)
+                m_watch(false);
+        });
         ShowApplicationError(m_location, description, line);
+    }
     return false;
 }
 

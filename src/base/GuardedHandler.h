@@ -25,6 +25,10 @@ public:
     // cannot be read the body is entered once, with the counter at 1.
     void forEach(int line, const std::function<int()>& bound, const std::function<bool(int)>& body);
 
+    // `watch(true)` runs before each error report of this handler is shown,
+    // `watch(false)` once it is closed.
+    void watchReports(std::function<void(bool open)> watch) { m_watch = std::move(watch); }
+
     // True once the program is closing.
     bool stopped() const;
 
@@ -32,4 +36,5 @@ public:
 
 private:
     QString m_location;
+    std::function<void(bool)> m_watch;
 };

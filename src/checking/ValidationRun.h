@@ -6,6 +6,7 @@
 class AddressList;
 class ConsolePane;
 class PointerSetting;
+class RunProgress;
 
 // "Start Validating": every address of the to-check list, in order, is looked
 // up and copied into the valid or the invalid list, with the wait box's
@@ -20,6 +21,7 @@ public:
         ConsolePane& console;
         PointerSetting& pointer;
         std::function<QString()> waitText; // the wait box, read before every wait
+        RunProgress& progress;             // shown outside the window
     };
 
     explicit ValidationRun(Window window) : m_window(std::move(window)) {}

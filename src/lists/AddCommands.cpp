@@ -19,6 +19,16 @@ QStringList linesOfEntry(const QString& entry)
     return entry.split(lineEnd, Qt::SkipEmptyParts);
 }
 
+// The command once the entry is in, from line 102 on; a drop of text too.
+void addTheEntry(GuardedHandler& handler, AddressList& ListView1, const QString& entry)
+{
+    if (handler.test(102, [&] { return entry.isEmpty(); }))
+        return;
+    // A list item never holds a line break: pasted lines are one address
+    // each, and the empty ones are nothing.
+    handler.run(104, [&] { ListView1.appendBatch(linesOfEntry(entry)); });
+}
+
 } // namespace
 
 void PushButton5_Click(AddressList& ListView1)
@@ -27,11 +37,13 @@ void PushButton5_Click(AddressList& ListView1)
     QString entry;
     handler.run(100,
                 [&] { entry = Dialogs::current().input(kAddOnePrompt, Dialogs::kProgramTitle); });
-    if (handler.test(102, [&] { return entry.isEmpty(); }))
-        return;
-    // A list item never holds a line break: pasted lines are one address
-    // each, and the empty ones are nothing.
-    handler.run(104, [&] { ListView1.appendBatch(linesOfEntry(entry)); });
+    addTheEntry(handler, ListView1, entry);
+}
+
+void AddEntry(AddressList& ListView1, const QString& entry)
+{
+    GuardedHandler handler(QStringLiteral("PushButton5_Click"));
+    addTheEntry(handler, ListView1, entry);
 }
 
 void PushButton7_Click(AddressList& ListView1)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class AddressList;
 class PointerSetting;
@@ -26,6 +27,8 @@ inline const QString kSampleAddresses[] = {
 
 // "Load Emails From Text File": appends the chosen files to the to-check list.
 void PushButton3_Click(AddressList& ListView1, PointerSetting& pointer);
+// Loads `paths` as the files chosen in that dialog are loaded (a drop of files).
+void LoadChosenFiles(AddressList& ListView1, PointerSetting& pointer, const QStringList& paths);
 // "Save List" under the valid addresses.
 void PushButton6_Click(AddressList& ListView2, PointerSetting& pointer);
 // "Save List" under the invalid addresses.
@@ -33,6 +36,8 @@ void PushButton1_Click(AddressList& ListView3, PointerSetting& pointer);
 // "Add One Email". An entry of several lines (pasted) adds one item per
 // line that is not empty; the line ends are not part of any item.
 void PushButton5_Click(AddressList& ListView1);
+// Adds `entry` as that box's entry is added (a drop of text).
+void AddEntry(AddressList& ListView1, const QString& entry);
 // "Load Sample/Example Emails".
 void PushButton7_Click(AddressList& ListView1);
 

@@ -3,6 +3,7 @@
 #include "base/Twips.h"
 #include "lists/AddressList.h"
 
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -56,4 +57,42 @@ void AddressListView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+namespace
+{
+
+// Takes the drag when it brings what the list can take, as a copy: a file
+// manager must never be told to move the user's file away.
+ListDrop takeAsCopy(QDropEvent* event)
+{
+    ListDrop drop;
+    if (event->possibleActions() & Qt::CopyAction)
+        drop = readListDrop(*event->mimeData());
+    if (drop.accepted()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore(); // the "not allowed" pointer
+    }
+    return drop;
+}
+
+} // namespace
+
+void AddressListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    takeAsCopy(event);
+}
+
+void AddressListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    takeAsCopy(event);
+}
+
+void AddressListView::dropEvent(QDropEvent* event)
+{
+    const ListDrop drop = takeAsCopy(event);
+    if (drop.accepted())
+        emit dropped(drop);
 }

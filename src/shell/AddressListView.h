@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lists/ListDrop.h"
+
 #include <QTableView>
 
 class AddressList;
@@ -8,7 +10,8 @@ class AddressList;
 // caption, rows of one fixed height and no per-row bookkeeping, so that a
 // million items cost little and scroll smoothly; no sorting and no header
 // action. Delete (with any modifiers) asks for the selected
-// item to be removed.
+// item to be removed. With drops accepted (setAcceptDrops), it takes local
+// files and text, copied and never moved, and tells what was dropped.
 class AddressListView : public QTableView
 {
     Q_OBJECT
@@ -24,9 +27,13 @@ public:
 
 signals:
     void deletePressed();
+    void dropped(const ListDrop& drop);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     AddressList* m_list;

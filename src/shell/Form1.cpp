@@ -6,6 +6,7 @@
 #include "Main.h"
 #include "PaintPacing.h"
 #include "Splash.h"
+#include "TaskbarProgress.h"
 #include "base/Dialogs.h"
 #include "base/EventPump.h"
 #include "base/GuardedHandler.h"
@@ -15,6 +16,7 @@
 #include "checking/WaitValue.h"
 #include "lists/AddressList.h"
 #include "lists/ListCommands.h"
+#include "lists/ListDrop.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <functional>
@@ -124,8 +127,10 @@ Form1::Form1(QWidget* parent)
     setFont(arialBold(9));
     setMouseTracking(true);
     buildControls();
-    m_run = std::make_unique<ValidationRun>(ValidationRun::Window{
-        *m_list1, *m_list2, *m_list3, *m_console, *this, [this] { return m_text1->text(); }});
+    m_progress = std::make_unique<TaskbarProgress>(this);
+    m_run = std::make_unique<ValidationRun>(
+        ValidationRun::Window{*m_list1, *m_list2, *m_list3, *m_console, *this,
+                              [this] { return m_text1->text(); }, *m_progress});
 }
 
 Form1::~Form1() = default;
@@ -253,6 +258,17 @@ void Form1::buildControls()
     connect(m_view3, &QAbstractItemView::clicked, m_view3, &AddressListView::removeSelected);
     for (AddressListView* view : {m_view1, m_view2, m_view3})
         connect(view, &AddressListView::deletePressed, view, &AddressListView::removeSelected);
+
+    // Files and text dropped on the to-check list; during a lookup the drop
+    // waits with the clicks and keys.
+    m_view1->setAcceptDrops(true);
+    m_view1->viewport()->setAcceptDrops(true);
+    connect(m_view1, &AddressListView::dropped, this, [this](const ListDrop& drop) {
+        EventPump::afterChild([window = QPointer<Form1>(this), drop] {
+            if (window)
+                ListCommands::ListView1_Drop(*window->m_list1, *window, drop);
+        });
+    });
 
     setFixedSize(twipsToPixels(kClientWidthTwips, dpi), twipsToPixels(kClientHeightTwips, dpi));
     trackPointer(this, Default);

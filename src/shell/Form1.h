@@ -14,6 +14,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class Splash;
+class TaskbarProgress;
 class ValidationRun;
 
 // The main window: the three lists, the command buttons, the wait box and
@@ -45,6 +46,7 @@ public:
     ConsoleView& console() const { return *m_console; }
     QLineEdit& waitBox() const { return *m_text1; }
     Splash& splash() const { return *m_splash; }
+    TaskbarProgress& progress() const { return *m_progress; }
 
     static QString helpText();
 
@@ -85,6 +87,7 @@ private:
     QGroupBox* m_frame1 = nullptr;
     QGroupBox* m_frame2 = nullptr;
     std::unique_ptr<Splash> m_splash;
+    std::unique_ptr<TaskbarProgress> m_progress;
     std::unique_ptr<ValidationRun> m_run;
 
     Mode m_pointer = Default;

@@ -38,7 +38,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # nslookup and the font are run and named, not linked; the Qt libraries
 # must come from the program's own links.
-for needed in bind9-dnsutils fonts-liberation libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do
+for needed in bind9-dnsutils fonts-liberation libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6dbus6; do
     grep -qE "(^|, )$needed([ ,]|$)" <<<"$depends" || fail "Depends lacks $needed"
 done
 for field in Maintainer Description Section; do

@@ -10,8 +10,12 @@
 #include "shell/Form1.h"
 #include "shell/Main.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -69,4 +73,24 @@ inline QPushButton* button(Form1& window, const char* name)
 inline void click(Form1& window, const char* name)
 {
     QTest::mouseClick(button(window, name), Qt::LeftButton);
+}
+
+// Drags `data` onto the child `viewName` and drops it there, as a file
+// manager does. Returns what the source is told to do with its data:
+// IgnoreAction when the target refused it (the "not allowed" pointer).
+inline Qt::DropAction dragAndDrop(Form1& window, const char* viewName, const QMimeData& data,
+                                  Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction)
+{
+    auto* view = window.findChild<QAbstractScrollArea*>(QLatin1String(viewName));
+    QWidget* target = view->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    // Dropped even where it was refused: nothing must come of it.
+    QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    const bool taken = enter.isAccepted() && move.isAccepted() && drop.isAccepted();
+    return taken ? drop.dropAction() : Qt::IgnoreAction;
 }

@@ -77,6 +77,8 @@ private slots:
     void clearListEmptiesOnlyItsList();
     void removingSingleItems_data();
     void removingSingleItems();
+    void dropOnTheToCheckList_data();
+    void dropOnTheToCheckList();
     void waitBoxStoresEveryChange();
     void leavingANonNumericWaitBoxComplains_data();
     void leavingANonNumericWaitBoxComplains();
@@ -335,6 +337,75 @@ void TestForm1::removingSingleItems()
     QCOMPARE(list->items(), removes ? QStringList({"a@x", "ccc@x", "bb@x"})
                                     : QStringList({"a@x", "bb@x", "ccc@x", "bb@x"}));
     QVERIFY(fixture.dialogs.shown.isEmpty());
+}
+
+void TestForm1::dropOnTheToCheckList_data()
+{
+    QTest::addColumn<QString>("viewName");
+    QTest::addColumn<QStringList>("files"); // in the test's folder, or whole addresses
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("messages");
+    const int copyOrMove = Qt::CopyAction | Qt::MoveAction;
+    const QStringList none;
+    QTest::newRow("files, in the order dropped")
+        << "ListView1" << QStringList{"b.txt", "a.txt"} << "" << copyOrMove
+        << QStringList{"first", "b1", "b2", "a1"} << none;
+    QTest::newRow("a missing file among them")
+        << "ListView1" << QStringList{"gone.txt", "a.txt"} << "" << copyOrMove
+        << QStringList{"first", "a1"} << QStringList{"File not found"};
+    QTest::newRow("a folder among them") << "ListView1" << QStringList{"a.txt", "folder"} << ""
+                                         << copyOrMove << QStringList{"first"} << none;
+    QTest::newRow("a remote address among them")
+        << "ListView1" << QStringList{"a.txt", "https://example.com/list.txt"} << "" << copyOrMove
+        << QStringList{"first"} << none;
+    QTest::newRow("only a move offered") << "ListView1" << QStringList{"a.txt"} << ""
+                                         << int(Qt::MoveAction) << QStringList{"first"} << none;
+    QTest::newRow("files with their names as text")
+        << "ListView1" << QStringList{"a.txt"} << "a.txt" << copyOrMove
+        << QStringList{"first", "a1"} << none;
+    QTest::newRow("text from an editor")
+        << "ListView1" << QStringList{} << "x@y.com\r\n\r\n  \nz@w.com\n"
+        << copyOrMove << QStringList{"first", "x@y.com", "  ", "z@w.com"} << none;
+    QTest::newRow("on the valid list")
+        << "ListView2" << QStringList{"a.txt"} << "" << copyOrMove << QStringList{"first"} << none;
+}
+
+void TestForm1::dropOnTheToCheckList()
+{
+    QFETCH(QString, viewName);
+    QFETCH(QStringList, files);
+    QFETCH(QString, text);
+    QFETCH(int, offered);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, messages);
+    WindowFixture fixture;
+    Form1 window;
+    window.show();
+    QTemporaryDir dir;
+    writeFile(dir.filePath("a.txt"), "a1\r\n");
+    writeFile(dir.filePath("b.txt"), "b1\nb2");
+    QDir(dir.path()).mkdir("folder");
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << (file.contains(':') ? QUrl(file) : QUrl::fromLocalFile(dir.filePath(file)));
+    QMimeData data;
+    if (!urls.isEmpty())
+        data.setUrls(urls);
+    if (!text.isEmpty())
+        data.setText(text);
+    window.list1().Append("first");
+
+    const Qt::DropAction told =
+        dragAndDrop(window, viewName.toLatin1(), data, Qt::DropActions(offered));
+
+    // Taken as a copy, never a move; refused drops show "not allowed".
+    QCOMPARE(told, items.size() > 1 || !messages.isEmpty() ? Qt::CopyAction : Qt::IgnoreAction);
+    QCOMPARE(window.list1().items(), items);
+    QCOMPARE(fixture.dialogs.messages(), messages);
+    QCOMPARE(window.pointer(), PointerSetting::Default);
+    QVERIFY(window.list2().items().isEmpty());
 }
 
 void TestForm1::waitBoxStoresEveryChange()

@@ -3,13 +3,22 @@
 #include "ProcessCensus.h"
 #include "WindowTestHelpers.h"
 #include "checking/CmdOutput.h"
+#include "checking/RunProgress.h"
+#include "checking/ValidationRun.h"
 #include "lists/AddressList.h"
 #include "shell/AddressListView.h"
 #include "shell/PaintPacing.h"
+#include "shell/TaskbarProgress.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTimer>
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace
 {
@@ -53,6 +62,25 @@ public:
     ~SlowDomains() { qunsetenv("FAKE_NSLOOKUP_SLOW"); }
 };
 
+// What the run tells the desktop, with the boxes shown by then: "1/3",
+// "error 0" (the first box about to open), "back 1" (and closed), "cleared 1".
+class RecordedProgress : public RunProgress
+{
+public:
+    explicit RecordedProgress(const ScriptedDialogs& dialogs) : m_dialogs(dialogs) {}
+    QStringList calls;
+    void setPosition(int done, int count) override
+    {
+        calls << QStringLiteral("%1/%2").arg(done).arg(count);
+    }
+    void setError(bool open) override { calls << (open ? "error " : "back ") + boxes(); }
+    void clear() override { calls << "cleared " + boxes(); }
+
+private:
+    QString boxes() const { return QString::number(m_dialogs.shown.size()); }
+    const ScriptedDialogs& m_dialogs;
+};
+
 } // namespace
 
 class TestValidationRun : public QObject
@@ -74,6 +102,10 @@ private slots:
     void missingNslookupMakesEverythingInvalid();
     void paintsAtAnEvenPaceAndShowsTheLastResult();
     void paintsEarlierResultsDuringASlowLookup();
+    void dropDuringALookupWaitsForItsEnd();
+    void progressOutsideTheWindow_data();
+    void progressOutsideTheWindow();
+    void progressReachesTheDesktopQuietly();
 };
 
 void TestValidationRun::threeAddressesInOrder()
@@ -334,6 +366,106 @@ void TestValidationRun::paintsEarlierResultsDuringASlowLookup()
     QCOMPARE(filed, fast.size());
     QVERIFY(painted);
     QCOMPARE(f.window.list3().items(), QStringList{"e@slow.test"});
+}
+
+// A drop comes in during a lookup (on X11 Qt does not hold it back with the
+// clicks): it is taken, and its file is loaded once the lookup is over.
+void TestValidationRun::dropDuringALookupWaitsForItsEnd()
+{
+    RunFixture f;
+    const SlowDomains slow("SLOW.TEST");
+    f.window.show();
+    QTemporaryDir dir;
+    QFile file(dir.filePath("dropped.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("late@good.test\r\n") > 0);
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file.fileName())});
+    f.window.list1().appendBatch({"a@slow.test", "b@good.test"});
+    Qt::DropAction told = Qt::IgnoreAction;
+    QStringList duringTheLookup;
+    QTimer::singleShot(500, &f.window, [&] {
+        told = dragAndDrop(f.window, "ListView1", data);
+        duringTheLookup = f.window.list1().items();
+    });
+    start(f.window);
+    QCOMPARE(f.nslookup.calls().size(), 2);
+    QCOMPARE(told, Qt::CopyAction);
+    QCOMPARE(duringTheLookup, QStringList({"a@slow.test", "b@good.test"}));
+    QTRY_COMPARE(f.window.list1().items(),
+                 QStringList({"a@slow.test", "b@good.test", "late@good.test"}));
+    QCOMPARE(f.dialogs.messages(), QStringList{"Done."});
+}
+
+void TestValidationRun::progressOutsideTheWindow_data()
+{
+    QTest::addColumn<QString>("wait");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("three addresses") << "0" << QStringList{"1/3", "2/3", "3/3", "cleared 0"};
+    // An overflowing wait fails at line 120, after each address is filed.
+    QTest::newRow("an error box after each")
+        << "1e999" << QStringList{"1/3",    "error 0", "back 1",  "2/3",    "error 1",
+                                  "back 2", "3/3",     "error 2", "back 3", "cleared 3"};
+}
+
+void TestValidationRun::progressOutsideTheWindow()
+{
+    QFETCH(QString, wait);
+    QFETCH(QStringList, calls);
+    RunFixture f;
+    RecordedProgress progress(f.dialogs);
+    Form1& w = f.window;
+    ValidationRun run(
+        {w.list1(), w.list2(), w.list3(), w.console(), w, [&] { return wait; }, progress});
+    w.list1().appendBatch({"a@good.test", "b@bad.test", "c@good.test"});
+    run.PushButton4_Click();
+    // Cleared before "Done." shows, and the window shows no count.
+    QCOMPARE(progress.calls, calls);
+    QCOMPARE(f.dialogs.messages().last(), QStringLiteral("Done."));
+    QCOMPARE(w.list2().Count() + w.list3().Count(), 3);
+}
+
+// The real taskbar button or dock entry: under Wine every COM call runs and
+// succeeds; on Linux without a session bus nothing is sent and nothing printed.
+void TestValidationRun::progressReachesTheDesktopQuietly()
+{
+#ifndef Q_OS_WIN
+    QTemporaryDir dir;
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.filePath("no-bus").toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("DBUS_SESSION_BUS_ADDRESS", bus); });
+#endif
+    static QStringList printed;
+    printed.clear();
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { printed << text; });
+    {
+        RunFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        f.window.list1().appendBatch({"a@good.test", "b@bad.test", "c@good.test"});
+        start(f.window);
+        QTest::qWait(150); // the last value, after the dock's interval
+        QCOMPARE(f.window.progress().callsFailed(), 0);
+#ifdef Q_OS_WIN
+        // Made once, then a state and a value for each address, and the end.
+        QCOMPARE(f.window.progress().callsMade(), 2 + 3 * 2 + 1);
+        // Explorer restarted: a new button, for which the list is made again.
+        MSG created{};
+        created.hwnd = reinterpret_cast<HWND>(f.window.winId());
+        created.message = RegisterWindowMessageW(L"TaskbarButtonCreated");
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG", &created,
+                                                                &result);
+        start(f.window);
+        QCOMPARE(f.window.progress().callsMade(), 2 * (2 + 3 * 2 + 1));
+        QCOMPARE(f.window.progress().callsFailed(), 0);
+#else
+        QCOMPARE(f.window.progress().callsMade(), 0);
+#endif
+    }
+    qInstallMessageHandler(before);
+    QCOMPARE(printed, QStringList{});
 }
 
 QTEST_MAIN(TestValidationRun)

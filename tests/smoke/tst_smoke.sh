@@ -4,18 +4,23 @@
 # output elsewhere with xclip, closes it during a lookup that
 # hangs, and checks that it ended at once by itself, with no nslookup left,
 # and kept the wait time.
-#   tst_smoke.sh QUILLON FAKE_NSLOOKUP SEND_CLOSE [openbox DESKTOP_ENTRY]
+#   tst_smoke.sh QUILLON FAKE_NSLOOKUP SEND_CLOSE [openbox DESKTOP_ENTRY | dock]
 # With openbox the display has a window manager, which frames the window
 # after it appears: the window must end up centred with its frame, stay
 # where the user moves it, and carry the class its desktop entry names.
+# With dock the program has a private session bus, on which a dock hears
+# the run's progress (read here with dbus-monitor).
 set -uo pipefail
 quillon=$1
 fake=$2
 send_close=$3
 wm=${4:-}
 entry=${5:-}
+dock=
+[ "$wm" = dock ] && dock=yes wm=
 tools=(Xvfb xdotool xclip)
 [ -n "$wm" ] && tools+=("$wm" xprop xwininfo)
+[ -n "$dock" ] && tools+=(dbus-daemon dbus-monitor)
 for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIPPED: $tool not installed (scripts/deps.sh installs it)"
@@ -23,6 +28,28 @@ for tool in "${tools[@]}"; do
     fi
 done
 . "$(dirname "$0")/x_session.sh"
+
+if [ -n "$dock" ]; then
+    BUS_DIR=$(mktemp -d)
+    dbus-daemon --session --nofork --address="unix:path=$BUS_DIR/bus" --print-address=3 \
+        3>"$BUS_DIR/address" >/dev/null 2>&1 &
+    SESSION_BUS_PIDS=$!
+    for _ in $(seq 100); do
+        [ -s "$BUS_DIR/address" ] && break
+        sleep 0.1
+    done
+    SMOKE_SESSION_BUS=$(head -n1 "$BUS_DIR/address")
+    [ -n "$SMOKE_SESSION_BUS" ] || { echo "FAIL: no session bus"; exit 1; }
+    dbus-monitor --address "$SMOKE_SESSION_BUS" \
+        "type='signal',interface='com.canonical.Unity.LauncherEntry'" >"$BUS_DIR/monitor" 2>&1 &
+    SESSION_BUS_PIDS="$SESSION_BUS_PIDS $!"
+    # The monitor is listening once the bus has named it.
+    for _ in $(seq 100); do
+        grep -q NameAcquired "$BUS_DIR/monitor" 2>/dev/null && break
+        sleep 0.1
+    done
+    export SMOKE_SESSION_BUS
+fi
 
 fail() {
     echo "FAIL: $*"
@@ -88,6 +115,20 @@ clipboard=$(pasted clipboard)
 [ "$clipboard" = "$primary" ] || fail "the clipboard and the selection differ: [$clipboard] [$primary]"
 [ "$(grep -o '= \\n' <<<"$clipboard" | wc -l)" -eq 3 ] && [[ "$clipboard" != *'\r'* ]] ||
     fail "pasted from the console pane: [$clipboard]"
+if [ -n "$dock" ]; then
+    # Each Update of the program's entry as "PROGRESS VISIBLE": the progress
+    # rises to at most 1 while visible, and the last one hides it.
+    updates=$(awk '/member=Update/ { n++ } /application:\/\/example.tarnwick.Quillon.desktop/ { app[n] = 1 }
+        /"progress"/ { key = "p" } /"progress-visible"/ { key = "v" } /"urgent"/ { key = "u" }
+        /variant/ { if (key == "p") p[n] = $NF; if (key == "v") v[n] = $NF; key = "" }
+        END { for (i = 1; i <= n; i++) if (app[i]) print p[i], v[i] }' "$BUS_DIR/monitor")
+    echo "dock updates:" $updates
+    [ -n "$updates" ] || fail "no Update signal for the launcher entry"
+    awk 'NR == 1 && !($2 == "true" && $1 > 0.3 && $1 < 0.34) { exit 1 }
+         $2 == "true" && ($1 < last || $1 > 1) { exit 1 } { last = $1 }
+         END { if ($2 != "false") exit 1 }' <<<"$updates" ||
+        fail "the dock heard: $updates"
+fi
 
 # Again, with every lookup hanging (one is given a minute), and closed while
 # the first one runs: the program ends at once and takes the lookup with it.

@@ -55,8 +55,9 @@ prepare_program() {
     export PATH="$dir/bin:$PATH"
     export XDG_CONFIG_HOME=$dir/config XDG_RUNTIME_DIR=$dir/runtime
     export QT_QPA_PLATFORM=xcb
-    # No session bus: without an address, D-Bus would try to launch one.
-    export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/no-session-bus
+    # No session bus unless the test brings its own: without an address,
+    # D-Bus would try to launch one.
+    export DBUS_SESSION_BUS_ADDRESS=${SMOKE_SESSION_BUS:-unix:path=$dir/no-session-bus}
     export FAKE_NSLOOKUP_LOG=$dir/lookups FAKE_NSLOOKUP_MX=GMAIL.COM
     export FAKE_NSLOOKUP_HANG_IF=$dir/hang # touch it to make lookups hang
     unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI XDG_CURRENT_DESKTOP
@@ -95,8 +96,9 @@ end_session() {
     [ -n "$QUILLON_PID" ] && kill "$QUILLON_PID" 2>/dev/null
     [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+    [ -n "${SESSION_BUS_PIDS:-}" ] && kill $SESSION_BUS_PIDS 2>/dev/null
     wait 2>/dev/null
-    rm -rf "$SCRATCH"
+    rm -rf "$SCRATCH" ${BUS_DIR:+"$BUS_DIR"}
 }
 
 # wait_for_exit: after the close, waits up to 10 s for the program to end.
