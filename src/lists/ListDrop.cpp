@@ -6,6 +6,19 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
+
+bool acceptsListDrop(const QMimeData& data)
+{
+    if (!data.hasUrls())
+        return data.hasText();
+    const QList<QUrl> urls = data.urls();
+    return std::none_of(urls.begin(), urls.end(), [](const QUrl& url) {
+        const QString path = url.toLocalFile();
+        return path.isEmpty() || QFileInfo(path).isDir();
+    });
+}
+
 ListDrop readListDrop(const QMimeData& data)
 {
     ListDrop drop;

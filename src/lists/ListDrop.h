@@ -18,6 +18,9 @@ struct ListDrop {
 
 // Nothing is accepted from a drag with a folder or anything but a local
 // file among its addresses: the user sees "not allowed" and nothing happens.
+// Asked on every move of a drag, so it reads no text: a drag of the console
+// pane's output may hold millions of lines.
+bool acceptsListDrop(const QMimeData& data);
 ListDrop readListDrop(const QMimeData& data);
 
 namespace ListCommands

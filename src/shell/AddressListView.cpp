@@ -64,18 +64,17 @@ namespace
 
 // Takes the drag when it brings what the list can take, as a copy: a file
 // manager must never be told to move the user's file away.
-ListDrop takeAsCopy(QDropEvent* event)
+bool takeAsCopy(QDropEvent* event)
 {
-    ListDrop drop;
-    if (event->possibleActions() & Qt::CopyAction)
-        drop = readListDrop(*event->mimeData());
-    if (drop.accepted()) {
+    const bool taken =
+        (event->possibleActions() & Qt::CopyAction) && acceptsListDrop(*event->mimeData());
+    if (taken) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
         event->ignore(); // the "not allowed" pointer
     }
-    return drop;
+    return taken;
 }
 
 } // namespace
@@ -92,7 +91,9 @@ void AddressListView::dragMoveEvent(QDragMoveEvent* event)
 
 void AddressListView::dropEvent(QDropEvent* event)
 {
-    const ListDrop drop = takeAsCopy(event);
+    if (!takeAsCopy(event))
+        return;
+    const ListDrop drop = readListDrop(*event->mimeData());
     if (drop.accepted())
         emit dropped(drop);
 }
