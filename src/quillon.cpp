@@ -1,3 +1,4 @@
+#include "shell/CloseRequestWatch.h"
 #include "shell/Form1.h"
 #include "shell/Main.h"
 #include "shell/QtDialogs.h"
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     setProgramIdentity();
+    const CloseRequestWatch closeWatch;
     QtDialogs dialogs;
     const ScopedOverride<Dialogs*> realDialogs(Dialogs::active(), &dialogs);
 

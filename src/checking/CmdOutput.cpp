@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 #include "DecodeConsoleOutput.h"
+#include "base/EventPump.h"
 #include "base/RuntimeError.h"
 
 #include <QFileInfo>
@@ -82,9 +83,11 @@ QString RunConsoleProgram(const QString& program, const QStringList& arguments, 
     if (path.isEmpty())
         return CmdOutput::kCreateFailed;
 
+    // Commands the window starts meanwhile run once the child is gone.
+    const EventPump::ChildWait waiting;
     ChildProcess child(toOut, toErr);
     if (!child.isOpen())
-        return {};
+        return CmdOutput::kPipeFailed;
     if (!startChild(child, path, arguments))
         return CmdOutput::kCreateFailed;
 

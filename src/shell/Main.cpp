@@ -1,8 +1,8 @@
 #include "Main.h"
 
+#include "UrlOpener.h"
 #include "base/RandomDraw.h"
 #include "base/Twips.h"
-#include "base/UrlOpener.h"
 
 #include <QBasicTimer>
 #include <QCheckBox>
