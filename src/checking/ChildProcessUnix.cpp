@@ -3,6 +3,7 @@
 // child exits.
 #include "ChildProcess.h"
 
+#include "CmdOutput.h"
 #include "base/EventPump.h"
 
 #include <QCoreApplication>
@@ -11,12 +12,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #ifdef Q_OS_LINUX
-#include <csignal>
 #include <sys/prctl.h>
 #endif
 
@@ -44,10 +45,29 @@ struct ChildProcess::Private {
     int readFd = -1, writeFd = -1;
     std::unique_ptr<QProcess> process;
 
+    // The child and whatever it started: they share its process group.
+    // Reaped within a bound; one the kernel can't end at once (stuck in a
+    // device, stopped by a debugger) is left to it, reaped when it goes.
     void kill()
     {
-        process->kill();
-        process->waitForFinished(-1);
+        killGroup(*process);
+        if (!process->waitForFinished(CmdOutput::kKillWaitMs))
+            leave(process.release());
+    }
+
+    static void killGroup(QProcess& child)
+    {
+        // Only while the leader is not reaped is its group surely its own.
+        if (child.state() != QProcess::NotRunning && child.processId() > 0)
+            ::kill(-pid_t(child.processId()), SIGKILL);
+        child.kill();
+    }
+
+    // To the application, which reaps it once it ends and takes it at its end.
+    static void leave(QProcess* child)
+    {
+        child->setParent(QCoreApplication::instance());
+        QObject::connect(child, &QProcess::finished, child, &QObject::deleteLater);
     }
 };
 
@@ -81,6 +101,8 @@ bool ChildProcess::start(const QString& path, const QStringList& arguments)
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setChildProcessModifier(
         [out = d->writeFd, toOut = d->captureOut, toErr = d->captureErr, parent = ::getpid()] {
+            // A group of its own, so that what it starts is killed with it.
+            ::setpgid(0, 0);
 #ifdef Q_OS_LINUX
             // Killed with the program, even when the program is killed.
             // Should the program have gone already, this child goes too.
@@ -143,11 +165,10 @@ void ChildProcess::leaveToFinish(const QDeadlineTimer& deadline)
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
-    // Kept until it ends by itself, or killed when its time is up, and reaped
-    // either way; the application's end takes it at the latest.
-    d->process.release();
-    process->setParent(app);
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    // Kept until it ends by itself, or killed with its group when its time
+    // is up, and reaped either way; the application's end takes it at the
+    // latest.
+    Private::leave(d->process.release());
     if (!deadline.isForever())
-        QTimer::singleShot(msLeft(deadline), process, &QProcess::kill);
+        QTimer::singleShot(msLeft(deadline), process, [process] { Private::killGroup(*process); });
 }

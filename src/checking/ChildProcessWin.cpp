@@ -7,11 +7,13 @@
 // ends in any way, killed included.
 #include "ChildProcess.h"
 
+#include "CmdOutput.h"
 #include "base/EventPump.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -39,14 +41,17 @@ void closeHandle(HANDLE& handle)
     handle = nullptr;
 }
 
-// Anonymous pipes cannot be read with a time-out; a named pipe of a name
-// nobody else can guess can.
-std::wstring uniquePipeName()
+// Anonymous pipes cannot be read with a time-out; a named pipe can. Its name
+// has a random part no other program can guess and take first.
+std::wstring randomPipeName()
 {
-    static std::atomic<unsigned> serial{0};
+    QRandomGenerator& random = *QRandomGenerator::system();
     return L"\\\\.\\pipe\\quillon-output-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(++serial);
+           std::to_wstring(random.generate64()) + L"-" + std::to_wstring(random.generate64());
 }
+
+// How often a name found taken is drawn again.
+constexpr int kPipeNameAttempts = 4;
 
 // One argument as the C run-time's start-up code splits it again:
 // backslashes count only before a quote.
@@ -213,7 +218,8 @@ struct ChildProcess::Private {
             TerminateJobObject(job, 1);
         if (process) {
             TerminateProcess(process, 1); // in case it could not join the job
-            WaitForSingleObject(process, INFINITE);
+            // Within a bound: one the system can't end at once is left to it.
+            WaitForSingleObject(process, CmdOutput::kKillWaitMs);
         }
     }
 
@@ -232,10 +238,16 @@ struct ChildProcess::Private {
 ChildProcess::ChildProcess(bool captureOut, bool captureErr)
     : d(std::make_unique<Private>(captureOut, captureErr))
 {
-    const std::wstring name = uniquePipeName();
-    HANDLE read = CreateNamedPipeW(
-        name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, 65536, 0, nullptr);
+    std::wstring name;
+    HANDLE read = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < kPipeNameAttempts && read == INVALID_HANDLE_VALUE; ++attempt) {
+        // The first instance or none: a name taken by someone else fails.
+        name = randomPipeName();
+        read = CreateNamedPipeW(
+            name.c_str(),
+            PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+            PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, 65536, 0, nullptr);
+    }
     if (read == INVALID_HANDLE_VALUE)
         return;
     d->read = read;
@@ -329,7 +341,6 @@ ChildProcess::End ChildProcess::readToEnd(const QDeadlineTimer& deadline, QByteA
 {
     // Without an application there are no window messages to see to.
     const DWORD messages = QCoreApplication::instance() ? QS_ALLINPUT : 0;
-    bool exited = false;
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     bool message = false;
@@ -355,25 +366,20 @@ ChildProcess::End ChildProcess::readToEnd(const QDeadlineTimer& deadline, QByteA
                 return End::Output; // every writer is gone, or the pipe broke
             d->reading = true;
         }
-        // Whichever comes first: the read, the child's exit, a message for
-        // the window, the limit.
-        const HANDLE handles[] = {d->readDone, d->process};
+        // Whichever comes first: the read, a message for the window, the
+        // limit. The child's own exit does not end the output: what it
+        // started may hold the pipe and write on, until the pipe breaks.
+        const HANDLE handles[] = {d->readDone};
         const int left = msLeft(deadline);
         const DWORD ms = DWORD(left < 0 ? kEventSliceMs : std::min(left, kEventSliceMs));
         const DWORD woke =
-            MsgWaitForMultipleObjectsEx(exited ? 1 : 2, handles, ms, messages, MWMO_INPUTAVAILABLE);
+            MsgWaitForMultipleObjectsEx(1, handles, ms, messages, MWMO_INPUTAVAILABLE);
         if (woke == WAIT_OBJECT_0) {
             DWORD count = 0;
             d->reading = false;
             if (!GetOverlappedResult(d->read, &d->pending, &count, FALSE))
                 return End::Output;
             bytes.append(d->buffer, int(count));
-        } else if (woke == WAIT_OBJECT_0 + 1 && !exited) {
-            // It has ended: what it started goes too, so that nothing holds
-            // the pipe open; what it wrote is still read to the end.
-            exited = true;
-            if (d->job)
-                TerminateJobObject(d->job, 0);
         } else {
             message = true; // or the slice is up
         }
