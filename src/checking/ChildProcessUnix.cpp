@@ -44,22 +44,24 @@ struct ChildProcess::Private {
     bool captureOut, captureErr;
     int readFd = -1, writeFd = -1;
     std::unique_ptr<QProcess> process;
+    pid_t group = 0; // the child's process group: its own id
 
-    // The child and whatever it started: they share its process group.
-    // Reaped within a bound; one the kernel can't end at once (stuck in a
-    // device, stopped by a debugger) is left to it, reaped when it goes.
+    // The child and whatever it started: they share its process group,
+    // which outlives the child as long as one of them runs (and its number
+    // is not given to another process meanwhile). Reaped within a bound;
+    // one the kernel can't end at once (stuck in a device, stopped by a
+    // debugger) is left to it, reaped when it goes.
     void kill()
     {
-        killGroup(*process);
+        killGroup(*process, group);
         if (!process->waitForFinished(CmdOutput::kKillWaitMs))
             leave(process.release());
     }
 
-    static void killGroup(QProcess& child)
+    static void killGroup(QProcess& child, pid_t group)
     {
-        // Only while the leader is not reaped is its group surely its own.
-        if (child.state() != QProcess::NotRunning && child.processId() > 0)
-            ::kill(-pid_t(child.processId()), SIGKILL);
+        if (group > 0)
+            ::kill(-group, SIGKILL);
         child.kill();
     }
 
@@ -119,6 +121,7 @@ bool ChildProcess::start(const QString& path, const QStringList& arguments)
     if (!process.waitForStarted(-1))
         return false;
     closeFd(d->writeFd); // the child holds the only writing ends now
+    d->group = pid_t(process.processId());
     return true;
 }
 
@@ -164,11 +167,13 @@ void ChildProcess::leaveToFinish(const QDeadlineTimer& deadline)
     // together with its QProcess.
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
-        return;
+        return d->kill();
     // Kept until it ends by itself, or killed with its group when its time
     // is up, and reaped either way; the application's end takes it at the
     // latest.
     Private::leave(d->process.release());
+    const auto killAll = [process, group = d->group] { Private::killGroup(*process, group); };
     if (!deadline.isForever())
-        QTimer::singleShot(msLeft(deadline), process, [process] { Private::killGroup(*process); });
+        QTimer::singleShot(msLeft(deadline), process, killAll);
+    QObject::connect(app, &QCoreApplication::aboutToQuit, process, killAll);
 }

@@ -15,6 +15,8 @@
 namespace
 {
 
+constexpr int kQuitTextBytes = 65536;
+
 // The program as it will be started: found on PATH when it is a bare name.
 // Empty when there is nothing there that could be started, so that the
 // usual causes (no such file, a folder, no permission) cost no start.
@@ -93,8 +95,13 @@ QString RunConsoleProgram(const QString& program, const QStringList& arguments, 
 
     const QDeadlineTimer deadline(CmdOutput::timeLimitMs().get());
     QByteArray bytes;
-    if (child.readToEnd(deadline, bytes) == ChildProcess::End::Output)
+    const ChildProcess::End end = child.readToEnd(deadline, bytes);
+    if (end == ChildProcess::End::Output)
         child.leaveToFinish(deadline);
+    // At a quit the text goes nowhere: decoding all of a flood would only
+    // hold the close up.
+    if (end == ChildProcess::End::Quit)
+        bytes.truncate(kQuitTextBytes);
     return decodeConsoleOutput(bytes, oemConvert != 0);
 }
 

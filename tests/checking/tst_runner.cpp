@@ -69,6 +69,17 @@ int pidIn(const QString& output)
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
+// Every process id printed, in order.
+QList<int> pidsIn(const QString& output)
+{
+    QList<int> pids;
+    const QRegularExpression line(QStringLiteral("^pid (\\d+)$"),
+                                  QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(output); it.hasNext();)
+        pids << it.next().captured(1).toInt();
+    return pids;
+}
+
 #ifdef Q_OS_WIN
 bool processGone(int pid)
 {
@@ -326,13 +337,15 @@ private slots:
         // clang-format off
         QTest::addColumn<QString>("arguments");
         QTest::addColumn<int>("quitAfterMs"); // the window is closed then; -1: never
-        QTest::addColumn<int>("atLeastMs");
-        QTest::addColumn<int>("belowMs");
-        QTest::newRow("silent, at the limit") << "hang" << -1 << 1000 << 5000;
-        QTest::newRow("printing without end, at the limit") << "stream" << -1 << 1000 << 5000;
+        QTest::newRow("silent, at the limit") << "hang" << -1;
+        QTest::newRow("printing without end, at the limit") << "stream" << -1;
         // Everything stops at once when the window closes.
-        QTest::newRow("silent, at the close") << "hang" << 300 << 250 << 800;
-        QTest::newRow("printing without end, at the close") << "stream" << 300 << 250 << 800;
+        QTest::newRow("silent, at the close") << "hang" << 1500;
+        QTest::newRow("printing without end, at the close") << "stream" << 1500;
+        // A child that has started another and gone: what it started holds
+        // the output and goes with it.
+        QTest::newRow("grandchild, at the limit") << "spawn hang" << -1;
+        QTest::newRow("grandchild printing, at the close") << "spawn stream" << 1500;
         // clang-format on
     }
 
@@ -340,22 +353,31 @@ private slots:
     {
         QFETCH(QString, arguments);
         QFETCH(int, quitAfterMs);
-        QFETCH(int, atLeastMs);
-        QFETCH(int, belowMs);
-        const ScopedOverride<int> limit(CmdOutput::timeLimitMs(), 1000);
+        // The close, when there is one, comes well before the limit.
+        const int limitMs = quitAfterMs < 0 ? 1000 : 30000;
+        const ScopedOverride<int> limit(CmdOutput::timeLimitMs(), limitMs);
         const ScopedOverride<bool> live(EventPump::quittingState(), false);
-        // A coarse timer may come a little early.
-        QElapsedTimer clock;
+        QElapsedTimer clock, sinceQuit;
         clock.start();
         if (quitAfterMs >= 0)
-            QTimer::singleShot(quitAfterMs, [] { EventPump::requestQuit(); });
+            QTimer::singleShot(quitAfterMs, [&] {
+                sinceQuit.start();
+                EventPump::requestQuit();
+            });
         const QString result = RunConsoleCommand(helper(arguments), -1, 0, -1);
         const qint64 elapsed = clock.elapsed();
 
-        QVERIFY2(elapsed >= atLeastMs && elapsed < belowMs, QByteArray::number(elapsed));
-        const int pid = pidIn(result); // what it printed before the end
-        QVERIFY2(pid > 0, qPrintable(result.left(100)));
-        QVERIFY(processGone(pid)); // killed and reaped: not even a zombie is left
+        if (quitAfterMs < 0) // a coarse timer may come a little early
+            QVERIFY2(elapsed >= limitMs - 50 && elapsed < limitMs + 4000,
+                     QByteArray::number(elapsed));
+        else // what a user would notice: a close that takes its time
+            QVERIFY2(sinceQuit.isValid() && sinceQuit.elapsed() < 200,
+                     QByteArray::number(sinceQuit.elapsed()));
+        const QList<int> pids = pidsIn(result); // what they printed before the end
+        QVERIFY2(pids.size() == arguments.count(' ') + 1, qPrintable(result.left(100)));
+        for (int pid : pids)
+            QTRY_VERIFY(processEnded(pid)); // killed, every one of them
+        QVERIFY(processGone(pids[0]));      // and reaped: not even a zombie is left
     }
 
     void childClosingItsOutputEarly_data()
