@@ -264,7 +264,7 @@ void TestValidationRun::closingTheWindowStopsTheRun_data()
     // The requests Qt holds back with the input, queued as the system
     // queues them, from a timer inside the waiting pass.
     QTest::newRow("Alt+F4 during a slow lookup") << "0" << 300 << 2 << CloseBy::AltF4 << 1;
-    QTest::newRow("posted close racing the pass") << "0" << 50 << 2 << CloseBy::Posted << 20;
+    QTest::newRow("posted close racing the pass") << "0" << 300 << 2 << CloseBy::Posted << 20;
 #endif
 }
 
@@ -283,7 +283,8 @@ void TestValidationRun::closingTheWindowStopsTheRun()
         f.window.waitBox().setText(wait);
         QElapsedTimer sinceClose;
         QObject::connect(&f.window.list2(), &QAbstractItemModel::rowsInserted, &f.window, [&] {
-            QTimer::singleShot(closeAfterMs, &f.window, [&] {
+            // Each time at another point of the waiting pass.
+            QTimer::singleShot(closeAfterMs + 7 * time, &f.window, [&] {
                 sinceClose.start();
                 requestClose(f.window, by);
             });
