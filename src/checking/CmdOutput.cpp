@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "DecodeConsoleOutput.h"
 #include "base/EventPump.h"
+#include "base/ProgramFolder.h"
 #include "base/RuntimeError.h"
 
 #include <QFileInfo>
@@ -17,7 +18,8 @@ namespace
 
 constexpr int kQuitTextBytes = 65536;
 
-// The program as it will be started: found on PATH when it is a bare name.
+// The program as it will be started: found on PATH when it is a bare name
+// (on Windows in the program's own folder before).
 // Empty when there is nothing there that could be started, so that the
 // usual causes (no such file, a folder, no permission) cost no start.
 QString startableProgram(const QString& program)
@@ -27,7 +29,16 @@ QString startableProgram(const QString& program)
 #else
     const bool inFolder = program.contains(QLatin1Char('/'));
 #endif
-    const QString path = inFolder ? program : QStandardPaths::findExecutable(program);
+    QString path = inFolder ? program : QString();
+#ifdef Q_OS_WIN
+    // As Windows starts a program by name: from the program's own folder
+    // first. Not from the current folder, which Windows searches next and
+    // which anyone may have filled.
+    if (!inFolder)
+        path = QStandardPaths::findExecutable(program, {programFolder()});
+#endif
+    if (path.isEmpty() && !inFolder)
+        path = QStandardPaths::findExecutable(program);
     const QFileInfo info(path);
     return !path.isEmpty() && info.isFile() && info.isExecutable() ? path : QString();
 }

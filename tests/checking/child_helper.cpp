@@ -9,7 +9,7 @@
 //   console          prints "\x81\x94\xE1\r\n": "üöß" in the DOS code page 437
 //   utf8             prints characters of 2, 3 and 4 bytes that straddle the
 //                    1024-byte marks, pausing inside each character
-//   hang             prints its process id, then never exits
+//   hang [FILE]      prints its process id (and creates FILE), then never exits
 //   hold-desktop     (Windows) opens a message-only window, then never exits
 //   close-stdout S   prints its process id, closes its output, lives S more seconds
 //   flood MIB        prints MIB mebibytes
@@ -148,6 +148,8 @@ int main(int argc, char** argv)
         straddle();
     } else if (mode == "hang") {
         writeAll(1, pid);
+        if (!value.empty())
+            std::ofstream(value).put('x');
         for (;;)
             pause(1000);
 #ifdef _WIN32

@@ -2,12 +2,14 @@
 #include "ProcessCensus.h"
 
 #include "base/EventPump.h"
+#include "base/ProgramFolder.h"
 #include "base/RuntimeError.h"
 #include "checking/ChildProcess.h"
 #include "checking/CmdOutput.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -96,18 +98,6 @@ bool processEnded(int pid)
     return processGone(pid);
 }
 
-// Made, and past the moment its parent puts it into its job.
-bool started(int pid)
-{
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, DWORD(pid));
-    BOOL inJob = FALSE;
-    if (process) {
-        IsProcessInJob(process, nullptr, &inJob);
-        CloseHandle(process);
-    }
-    return inJob;
-}
-
 // Puts a pipe holding some bytes where this process's standard input was.
 class FilledStdin
 {
@@ -137,12 +127,6 @@ private:
 bool processGone(int pid)
 {
     return ::kill(pid, 0) == -1 && errno == ESRCH;
-}
-
-// Past the moment it asked to die with its parent: it runs the helper.
-bool started(int)
-{
-    return true;
 }
 
 // Gone, or a zombie that only waits to be reaped.
@@ -473,17 +457,38 @@ private slots:
         QVERIFY(!QFile::exists(mark));
     }
 
+    // A bare name is looked for by the platform's own rules: on Windows in
+    // the program's folder first, elsewhere on PATH only.
+    void bareNameFromTheProgramsFolder()
+    {
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("own_helper");
+        const QString suffix = QFileInfo(kHelper).suffix();
+        QVERIFY(QFile::copy(kHelper, dir.filePath(suffix.isEmpty() ? name : name + '.' + suffix)));
+        const ScopedOverride<QString> folder(programFolderOverride(), dir.path());
+#ifdef Q_OS_WIN
+        QCOMPARE(RunConsoleCommand(name + " args x", -1, 0, -1), QStringLiteral("[x]\n"));
+#else
+        QCOMPARE(RunConsoleCommand(name + " args x", -1, 0, -1), CmdOutput::kCreateFailed);
+#endif
+    }
+
     // Quillon killed during a lookup (by the user, the system or a crash):
     // the child goes with it, whatever it is doing.
     void childEndsWithAKilledProgram()
     {
-        QProcess program; // this test again, running one lookup of a hung child
-        program.start(QCoreApplication::applicationFilePath(), {kRunOne, "hang"});
+        // This test again, running one lookup of a hung child. The child's
+        // mark shows that it runs its own code: past the moment it joined
+        // the runner's job, or asked to die with its parent.
+        QTemporaryDir dir;
+        const QString mark = dir.filePath("running");
+        QProcess program;
+        program.start(QCoreApplication::applicationFilePath(), {kRunOne, "hang " + mark});
         QVERIFY(program.waitForStarted());
         int helperPid = 0; // its child; on Windows a console host may come first
         auto findHelper = [&] {
             for (const ProcessCensus::Child& child : ProcessCensus::children(program.processId()))
-                if (child.name.startsWith(QLatin1String("child_helper")) && started(child.pid))
+                if (child.name.startsWith(QLatin1String("child_helper")) && QFile::exists(mark))
                     helperPid = child.pid;
             return helperPid != 0;
         };
