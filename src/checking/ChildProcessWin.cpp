@@ -223,6 +223,43 @@ struct ChildProcess::Private {
         }
     }
 
+    // Whether no process of the job runs any more: then nothing can write
+    // to the pipe again, though Wine closes a dead process's handles, and so
+    // breaks the pipe, only some time after its end.
+    bool jobEnded() const
+    {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+        return job &&
+               QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info,
+                                         sizeof info, nullptr) &&
+               info.ActiveProcesses == 0;
+    }
+
+    // What is left in the pipe once no one can write to it.
+    void drain(QByteArray& bytes)
+    {
+        for (;;) {
+            DWORD count = 0;
+            if (reading) {
+                CancelIo(read);
+                const bool done = GetOverlappedResult(read, &pending, &count, TRUE);
+                reading = false;
+                if (done)
+                    bytes.append(buffer, int(count));
+            }
+            DWORD waiting = 0;
+            if (!PeekNamedPipe(read, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0)
+                return;
+            pending = OVERLAPPED{};
+            pending.hEvent = readDone;
+            ResetEvent(readDone);
+            if (!ReadFile(read, buffer, std::min<DWORD>(waiting, kReadSize), nullptr, &pending) &&
+                GetLastError() != ERROR_IO_PENDING)
+                return;
+            reading = true; // the bytes are there: it completes at once
+        }
+    }
+
     // The buffer must outlive a read that is under way.
     void cancelRead()
     {
@@ -341,6 +378,7 @@ ChildProcess::End ChildProcess::readToEnd(const QDeadlineTimer& deadline, QByteA
 {
     // Without an application there are no window messages to see to.
     const DWORD messages = QCoreApplication::instance() ? QS_ALLINPUT : 0;
+    bool exited = false;
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     bool message = false;
@@ -366,22 +404,29 @@ ChildProcess::End ChildProcess::readToEnd(const QDeadlineTimer& deadline, QByteA
                 return End::Output; // every writer is gone, or the pipe broke
             d->reading = true;
         }
-        // Whichever comes first: the read, a message for the window, the
-        // limit. The child's own exit does not end the output: what it
-        // started may hold the pipe and write on, until the pipe breaks.
-        const HANDLE handles[] = {d->readDone};
+        // Whichever comes first: the read, the child's exit, a message for
+        // the window, the limit. The child's own exit does not end the
+        // output: what it started may hold the pipe and write on, until the
+        // pipe breaks or nothing in the job runs any more.
+        const HANDLE handles[] = {d->readDone, d->process};
         const int left = msLeft(deadline);
         const DWORD ms = DWORD(left < 0 ? kEventSliceMs : std::min(left, kEventSliceMs));
         const DWORD woke =
-            MsgWaitForMultipleObjectsEx(1, handles, ms, messages, MWMO_INPUTAVAILABLE);
+            MsgWaitForMultipleObjectsEx(exited ? 1 : 2, handles, ms, messages, MWMO_INPUTAVAILABLE);
         if (woke == WAIT_OBJECT_0) {
             DWORD count = 0;
             d->reading = false;
             if (!GetOverlappedResult(d->read, &d->pending, &count, FALSE))
                 return End::Output;
             bytes.append(d->buffer, int(count));
+        } else if (woke == WAIT_OBJECT_0 + 1 && !exited) {
+            exited = true;
         } else {
             message = true; // or the slice is up
+        }
+        if (exited && d->jobEnded()) {
+            d->drain(bytes);
+            return End::Output;
         }
     }
 }
