@@ -16,7 +16,6 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
 #include <qt_windows.h>
 #include <string>
 #include <vector>
