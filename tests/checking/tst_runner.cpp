@@ -398,16 +398,19 @@ private slots:
     // ... and when it never ends, the time limit still applies to it.
     void closedOutputAndHungChild()
     {
-        const ScopedOverride<int> limit(CmdOutput::timeLimitMs(), 1000);
+        // Long enough that a slow start (Wine under load) still closes the
+        // output well before it.
+        const int limitMs = 4000;
+        const ScopedOverride<int> limit(CmdOutput::timeLimitMs(), limitMs);
         QElapsedTimer clock;
         clock.start();
         const QString result = RunConsoleCommand(helper("close-stdout 3600"), -1, 0, -1);
-        QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()));
+        QVERIFY2(clock.elapsed() < limitMs, QByteArray::number(clock.elapsed()));
         const int pid = pidIn(result);
         QVERIFY2(pid > 0, qPrintable(result));
         QVERIFY(!processGone(pid));
-        QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 5000);
-        QVERIFY2(clock.elapsed() >= 1000, QByteArray::number(clock.elapsed()));
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), limitMs + 5000);
+        QVERIFY2(clock.elapsed() >= limitMs, QByteArray::number(clock.elapsed()));
     }
 
     void flood()
