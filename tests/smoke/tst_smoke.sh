@@ -73,6 +73,10 @@ touch "$SCRATCH/hang"
 click_at "$WIN" 400 199 # "Load Sample/Example Emails"
 click_at "$WIN" 268 292 # "Start Validating"
 wait_for_lookups 4 || fail "the second run started no lookup"
+# Input during a lookup waits for its end: a click into the wait box and a
+# digit typed there reach nothing, and the stored wait stays 0.
+click_at "$WIN" 259 249
+xdotool type 7
 sleep 0.5
 closed_at=$(date +%s%N)
 if [ -n "$wm" ]; then
