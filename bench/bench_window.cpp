@@ -7,6 +7,7 @@
 #include "checking/CmdOutput.h"
 #include "checking/mValidateEmail.h"
 #include "lists/AddressList.h"
+#include "shell/CloseRequestWatch.h"
 #include "shell/Form1.h"
 #include "shell/Main.h"
 
@@ -146,6 +147,7 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const CloseRequestWatch waitingPass; // the program's own, as quillon.cpp puts it
     QTemporaryDir settings, programDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     SilentDialogs dialogs;

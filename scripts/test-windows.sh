@@ -70,11 +70,15 @@ built=$(date +%s)
 # Wine shuts down, and the desktop shows up as the test's own child (and
 # goes again when that test's last window does). So one program that keeps
 # a window starts them all here, with no output, and keeps them up
-# through the whole run; the tests start once the desktop is there.
+# through the whole run; the tests start once the desktop is there. A run
+# just before this one may still be taking its server down: this one waits
+# until it is gone, so that what it finds running is its own.
+wineserver -k </dev/null >/dev/null 2>&1
+wineserver -w </dev/null >/dev/null 2>&1
 wineserver -p </dev/null >/dev/null 2>&1
 wine "$out/app/bin/child_helper.exe" hold-desktop </dev/null >/dev/null 2>&1 &
 keeper=$!
-trap 'kill $keeper 2>/dev/null; wineserver -k 2>/dev/null' EXIT
+trap 'kill $keeper 2>/dev/null; wineserver -k 2>/dev/null; wineserver -w 2>/dev/null' EXIT
 # Is a Wine process of this prefix running whose command line has $1?
 running() {
     local pid

@@ -1,4 +1,5 @@
 #include "shell/AccessibleFactory.h"
+#include "shell/CloseRequestWatch.h"
 #include "shell/Form1.h"
 #include "shell/Main.h"
 #include "shell/QtDialogs.h"
@@ -10,6 +11,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     setProgramIdentity();
     installAccessibleFactory();
+    const CloseRequestWatch closeWatch;
     QtDialogs dialogs;
     const ScopedOverride<Dialogs*> realDialogs(Dialogs::active(), &dialogs);
 

@@ -1,77 +1,25 @@
 #include "EventPump.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QScopeGuard>
 #include <QTimer>
 #include <cmath>
+#include <deque>
 #include <vector>
-
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#elif defined(QUILLON_X11_CLOSE_REQUEST)
-#include "X11CloseRequest.h"
-#endif
 
 namespace
 {
 std::vector<QEventLoop*> g_waits; // waits in progress, innermost last
-bool g_inChildWait = false;       // inside processWhileWaiting's pass over the events
-std::vector<std::function<void()>> g_afterChild;
+int g_childWaits = 0;             // children being waited for, nested
+std::deque<std::function<void()>> g_afterChild;
 
-// Runs the commands held back by afterChild once no child is waited for;
-// while one still is, looks again a little later (a posted event would wake
-// the wait at once, over and over).
-void runAfterChild()
-{
-    if (g_inChildWait) {
-        QTimer::singleShot(20, QCoreApplication::instance(), runAfterChild);
-        return;
-    }
-    auto commands = std::move(g_afterChild);
-    g_afterChild.clear();
-    for (auto& command : commands)
-        command();
-}
-
-#ifdef Q_OS_WIN
-// Qt counts a window's close request as user input and keeps it back with
-// the clicks; during a child's run it is seen here, on its way in, instead.
-// Sent by the system when the close box is clicked, or posted by a program
-// such as taskkill.
-class CloseRequestWatch : public QAbstractNativeEventFilter
+// Without a window there is no close request to look for.
+class PlainPass : public EventPump::WaitingPass
 {
 public:
-    bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override
-    {
-        if (m_watching && static_cast<const MSG*>(message)->message == WM_CLOSE)
-            EventPump::requestQuit();
-        return false; // the window still gets it
-    }
-
-    void processWhileWaiting()
-    {
-        static const bool installed = [this] {
-            QCoreApplication::instance()->installNativeEventFilter(this);
-            return true;
-        }();
-        Q_UNUSED(installed);
-        MSG posted;
-        if (PeekMessageW(&posted, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE)) {
-            EventPump::requestQuit();
-            return;
-        }
-        m_watching = true;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_watching = false;
-    }
-
-private:
-    bool m_watching = false;
+    void run() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 };
-#endif
 
 } // namespace
 
@@ -84,29 +32,51 @@ void processOnce()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+Overridable<WaitingPass*>& WaitingPass::active()
+{
+    static PlainPass plain;
+    static Overridable<WaitingPass*> active(&plain);
+    return active;
+}
+
 bool processWhileWaiting()
 {
-    if (!quitting() && QCoreApplication::instance()) {
-        g_inChildWait = true;
-        const auto waited = qScopeGuard([] { g_inChildWait = false; });
-#ifdef Q_OS_WIN
-        static CloseRequestWatch watch;
-        watch.processWhileWaiting();
-#elif defined(QUILLON_X11_CLOSE_REQUEST)
-        // What is due to be painted goes first, so that the look for a close
-        // request comes just before Qt reads the display again. A request that
-        // arrives in the microseconds between is held with the clicks, and
-        // the program ends when the lookup does.
-        QCoreApplication::sendPostedEvents();
-        if (X11CloseRequest::waiting())
-            requestQuit();
-        else
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-#else
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-#endif
-    }
+    if (!quitting() && QCoreApplication::instance())
+        WaitingPass::current().run();
     return !quitting();
+}
+
+ChildWait::ChildWait()
+{
+    ++g_childWaits;
+}
+
+ChildWait::~ChildWait()
+{
+    if (--g_childWaits > 0)
+        return;
+    // One at a time: a command may itself start a child and wait again.
+    while (!g_afterChild.empty() && g_childWaits == 0) {
+        const std::function<void()> command = std::move(g_afterChild.front());
+        g_afterChild.pop_front();
+        if (!quitting())
+            command();
+    }
+}
+
+bool childRunning()
+{
+    return g_childWaits > 0;
+}
+
+void afterChild(std::function<void()> command)
+{
+    if (quitting())
+        return;
+    if (childRunning())
+        g_afterChild.push_back(std::move(command));
+    else
+        command();
 }
 
 void processFor(double seconds)
@@ -132,23 +102,6 @@ void processFor(double seconds)
     }
 }
 
-bool childRunning()
-{
-    return g_inChildWait;
-}
-
-void afterChild(std::function<void()> command)
-{
-    if (!childRunning()) {
-        command();
-        return;
-    }
-    if (g_afterChild.empty())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), runAfterChild,
-                                  Qt::QueuedConnection);
-    g_afterChild.push_back(std::move(command));
-}
-
 Overridable<bool>& quittingState()
 {
     static Overridable<bool> state(false);
@@ -158,6 +111,7 @@ Overridable<bool>& quittingState()
 void requestQuit()
 {
     quittingState().set(true);
+    g_afterChild.clear();
     for (QEventLoop* loop : g_waits)
         loop->quit();
 }

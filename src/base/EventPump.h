@@ -14,22 +14,43 @@ namespace EventPump
 // Runs every event that is waiting, then returns.
 void processOnce();
 
-// Runs what is waiting while a child program runs, except user input: the
-// window repaints, timers fire and the system gets its answers, but clicks
-// and keys stay queued for the next processOnce, as if nothing ran. A close
-// request from the system is the exception: it makes the program quit at
-// once. Returns false once the program is quitting.
+// What runs while a child program is waited for: by default every event but
+// the user's input, which stays queued for the next processOnce, as if
+// nothing ran. The window puts in place one that also sees the system's
+// close request, which Qt holds back with the input (CloseRequestWatch).
+class WaitingPass
+{
+public:
+    virtual ~WaitingPass() = default;
+    virtual void run() = 0;
+    static WaitingPass& current() { return *active().get(); }
+    static Overridable<WaitingPass*>& active();
+};
+
+// One waiting pass while a child runs: the window repaints, timers fire and
+// the system gets its answers. Returns false once the program is quitting.
 bool processWhileWaiting();
 
-// Runs events as they come until `seconds` have passed on a monotonic clock,
-// sleeping while there is nothing to do. Returns early when the program quits.
-void processFor(double seconds);
+// Marks the time a child program is waited for, from its start to its end.
+// When the outermost one ends, the commands that came meanwhile run.
+class ChildWait
+{
+public:
+    ChildWait();
+    ~ChildWait();
+    ChildWait(const ChildWait&) = delete;
+    ChildWait& operator=(const ChildWait&) = delete;
+};
 
 // Whether a child program is being waited for (a lookup is in progress).
 bool childRunning();
 // Runs `command` at once, or, while a child runs, after its wait has ended,
-// in order, outside the wait.
+// in order, outside the wait. Dropped once the program is quitting.
 void afterChild(std::function<void()> command);
+
+// Runs events as they come until `seconds` have passed on a monotonic clock,
+// sleeping while there is nothing to do. Returns early when the program quits.
+void processFor(double seconds);
 
 // The main window was closed: everything in progress stops.
 void requestQuit();

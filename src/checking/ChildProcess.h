@@ -8,9 +8,11 @@
 
 // One console program run hidden: no input, its standard output and/or
 // standard error on one pipe of our own, read until the child has closed it
-// (not only until it exits). The child never outlives the program: it is
-// killed at the time limit, when the program quits during the run, and (by
-// the system) when the program itself is killed.
+// (not only until it exits), by the child or whatever it started. The child
+// and what it started are killed at the time limit and when the program
+// quits during the run (a process group on Linux, a job on Windows); the
+// child also when the program itself is killed, by the system. Every wait
+// after a kill has a bound.
 class ChildProcess
 {
 public:

@@ -3,6 +3,7 @@
 // child exits.
 #include "ChildProcess.h"
 
+#include "CmdOutput.h"
 #include "base/EventPump.h"
 
 #include <QCoreApplication>
@@ -11,12 +12,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #ifdef Q_OS_LINUX
-#include <csignal>
 #include <sys/prctl.h>
 #endif
 
@@ -43,11 +44,32 @@ struct ChildProcess::Private {
     bool captureOut, captureErr;
     int readFd = -1, writeFd = -1;
     std::unique_ptr<QProcess> process;
+    pid_t group = 0; // the child's process group: its own id
 
+    // The child and whatever it started: they share its process group,
+    // which outlives the child as long as one of them runs (and its number
+    // is not given to another process meanwhile). Reaped within a bound;
+    // one the kernel can't end at once (stuck in a device, stopped by a
+    // debugger) is left to it, reaped when it goes.
     void kill()
     {
-        process->kill();
-        process->waitForFinished(-1);
+        killGroup(*process, group);
+        if (!process->waitForFinished(CmdOutput::kKillWaitMs))
+            leave(process.release());
+    }
+
+    static void killGroup(QProcess& child, pid_t group)
+    {
+        if (group > 0)
+            ::kill(-group, SIGKILL);
+        child.kill();
+    }
+
+    // To the application, which reaps it once it ends and takes it at its end.
+    static void leave(QProcess* child)
+    {
+        child->setParent(QCoreApplication::instance());
+        QObject::connect(child, &QProcess::finished, child, &QObject::deleteLater);
     }
 };
 
@@ -81,6 +103,8 @@ bool ChildProcess::start(const QString& path, const QStringList& arguments)
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setChildProcessModifier(
         [out = d->writeFd, toOut = d->captureOut, toErr = d->captureErr, parent = ::getpid()] {
+            // A group of its own, so that what it starts is killed with it.
+            ::setpgid(0, 0);
 #ifdef Q_OS_LINUX
             // Killed with the program, even when the program is killed.
             // Should the program have gone already, this child goes too.
@@ -97,6 +121,7 @@ bool ChildProcess::start(const QString& path, const QStringList& arguments)
     if (!process.waitForStarted(-1))
         return false;
     closeFd(d->writeFd); // the child holds the only writing ends now
+    d->group = pid_t(process.processId());
     return true;
 }
 
@@ -142,12 +167,13 @@ void ChildProcess::leaveToFinish(const QDeadlineTimer& deadline)
     // together with its QProcess.
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
-        return;
-    // Kept until it ends by itself, or killed when its time is up, and reaped
-    // either way; the application's end takes it at the latest.
-    d->process.release();
-    process->setParent(app);
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return d->kill();
+    // Kept until it ends by itself, or killed with its group when its time
+    // is up, and reaped either way; the application's end takes it at the
+    // latest.
+    Private::leave(d->process.release());
+    const auto killAll = [process, group = d->group] { Private::killGroup(*process, group); };
     if (!deadline.isForever())
-        QTimer::singleShot(msLeft(deadline), process, &QProcess::kill);
+        QTimer::singleShot(msLeft(deadline), process, killAll);
+    QObject::connect(app, &QCoreApplication::aboutToQuit, process, killAll);
 }

@@ -7,14 +7,15 @@
 // ends in any way, killed included.
 #include "ChildProcess.h"
 
+#include "CmdOutput.h"
 #include "base/EventPump.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
 #include <qt_windows.h>
 #include <string>
 #include <vector>
@@ -39,14 +40,17 @@ void closeHandle(HANDLE& handle)
     handle = nullptr;
 }
 
-// Anonymous pipes cannot be read with a time-out; a named pipe of a name
-// nobody else can guess can.
-std::wstring uniquePipeName()
+// Anonymous pipes cannot be read with a time-out; a named pipe can. Its name
+// has a random part no other program can guess and take first.
+std::wstring randomPipeName()
 {
-    static std::atomic<unsigned> serial{0};
+    QRandomGenerator& random = *QRandomGenerator::system();
     return L"\\\\.\\pipe\\quillon-output-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(++serial);
+           std::to_wstring(random.generate64()) + L"-" + std::to_wstring(random.generate64());
 }
+
+// How often a name found taken is drawn again.
+constexpr int kPipeNameAttempts = 4;
 
 // One argument as the C run-time's start-up code splits it again:
 // backslashes count only before a quote.
@@ -213,7 +217,45 @@ struct ChildProcess::Private {
             TerminateJobObject(job, 1);
         if (process) {
             TerminateProcess(process, 1); // in case it could not join the job
-            WaitForSingleObject(process, INFINITE);
+            // Within a bound: one the system can't end at once is left to it.
+            WaitForSingleObject(process, CmdOutput::kKillWaitMs);
+        }
+    }
+
+    // Whether no process of the job runs any more: then nothing can write
+    // to the pipe again, though Wine closes a dead process's handles, and so
+    // breaks the pipe, only some time after its end.
+    bool jobEnded() const
+    {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+        return job &&
+               QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info,
+                                         sizeof info, nullptr) &&
+               info.ActiveProcesses == 0;
+    }
+
+    // What is left in the pipe once no one can write to it.
+    void drain(QByteArray& bytes)
+    {
+        for (;;) {
+            DWORD count = 0;
+            if (reading) {
+                CancelIo(read);
+                const bool done = GetOverlappedResult(read, &pending, &count, TRUE);
+                reading = false;
+                if (done)
+                    bytes.append(buffer, int(count));
+            }
+            DWORD waiting = 0;
+            if (!PeekNamedPipe(read, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0)
+                return;
+            pending = OVERLAPPED{};
+            pending.hEvent = readDone;
+            ResetEvent(readDone);
+            if (!ReadFile(read, buffer, std::min<DWORD>(waiting, kReadSize), nullptr, &pending) &&
+                GetLastError() != ERROR_IO_PENDING)
+                return;
+            reading = true; // the bytes are there: it completes at once
         }
     }
 
@@ -232,10 +274,16 @@ struct ChildProcess::Private {
 ChildProcess::ChildProcess(bool captureOut, bool captureErr)
     : d(std::make_unique<Private>(captureOut, captureErr))
 {
-    const std::wstring name = uniquePipeName();
-    HANDLE read = CreateNamedPipeW(
-        name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, 65536, 0, nullptr);
+    std::wstring name;
+    HANDLE read = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < kPipeNameAttempts && read == INVALID_HANDLE_VALUE; ++attempt) {
+        // The first instance or none: a name taken by someone else fails.
+        name = randomPipeName();
+        read = CreateNamedPipeW(
+            name.c_str(),
+            PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+            PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, 65536, 0, nullptr);
+    }
     if (read == INVALID_HANDLE_VALUE)
         return;
     d->read = read;
@@ -356,7 +404,9 @@ ChildProcess::End ChildProcess::readToEnd(const QDeadlineTimer& deadline, QByteA
             d->reading = true;
         }
         // Whichever comes first: the read, the child's exit, a message for
-        // the window, the limit.
+        // the window, the limit. The child's own exit does not end the
+        // output: what it started may hold the pipe and write on, until the
+        // pipe breaks or nothing in the job runs any more.
         const HANDLE handles[] = {d->readDone, d->process};
         const int left = msLeft(deadline);
         const DWORD ms = DWORD(left < 0 ? kEventSliceMs : std::min(left, kEventSliceMs));
@@ -369,13 +419,13 @@ ChildProcess::End ChildProcess::readToEnd(const QDeadlineTimer& deadline, QByteA
                 return End::Output;
             bytes.append(d->buffer, int(count));
         } else if (woke == WAIT_OBJECT_0 + 1 && !exited) {
-            // It has ended: what it started goes too, so that nothing holds
-            // the pipe open; what it wrote is still read to the end.
             exited = true;
-            if (d->job)
-                TerminateJobObject(d->job, 0);
         } else {
             message = true; // or the slice is up
+        }
+        if (exited && d->jobEnded()) {
+            d->drain(bytes);
+            return End::Output;
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "ChildProcess.h"
 #include "DecodeConsoleOutput.h"
+#include "base/EventPump.h"
+#include "base/ProgramFolder.h"
 #include "base/RuntimeError.h"
 
 #include <QFileInfo>
@@ -14,7 +16,10 @@
 namespace
 {
 
-// The program as it will be started: found on PATH when it is a bare name.
+constexpr int kQuitTextBytes = 65536;
+
+// The program as it will be started: found on PATH when it is a bare name
+// (on Windows in the program's own folder before).
 // Empty when there is nothing there that could be started, so that the
 // usual causes (no such file, a folder, no permission) cost no start.
 QString startableProgram(const QString& program)
@@ -24,7 +29,16 @@ QString startableProgram(const QString& program)
 #else
     const bool inFolder = program.contains(QLatin1Char('/'));
 #endif
-    const QString path = inFolder ? program : QStandardPaths::findExecutable(program);
+    QString path = inFolder ? program : QString();
+#ifdef Q_OS_WIN
+    // As Windows starts a program by name: from the program's own folder
+    // first. Not from the current folder, which Windows searches next and
+    // which anyone may have filled.
+    if (!inFolder)
+        path = QStandardPaths::findExecutable(program, {programFolder()});
+#endif
+    if (path.isEmpty() && !inFolder)
+        path = QStandardPaths::findExecutable(program);
     const QFileInfo info(path);
     return !path.isEmpty() && info.isFile() && info.isExecutable() ? path : QString();
 }
@@ -82,16 +96,23 @@ QString RunConsoleProgram(const QString& program, const QStringList& arguments, 
     if (path.isEmpty())
         return CmdOutput::kCreateFailed;
 
+    // Commands the window starts meanwhile run once the child is gone.
+    const EventPump::ChildWait waiting;
     ChildProcess child(toOut, toErr);
     if (!child.isOpen())
-        return {};
+        return CmdOutput::kPipeFailed;
     if (!startChild(child, path, arguments))
         return CmdOutput::kCreateFailed;
 
     const QDeadlineTimer deadline(CmdOutput::timeLimitMs().get());
     QByteArray bytes;
-    if (child.readToEnd(deadline, bytes) == ChildProcess::End::Output)
+    const ChildProcess::End end = child.readToEnd(deadline, bytes);
+    if (end == ChildProcess::End::Output)
         child.leaveToFinish(deadline);
+    // At a quit the text goes nowhere: decoding all of a flood would only
+    // hold the close up.
+    if (end == ChildProcess::End::Quit)
+        bytes.truncate(kQuitTextBytes);
     return decodeConsoleOutput(bytes, oemConvert != 0);
 }
 

@@ -23,6 +23,11 @@ inline const QString kCreateFailed =
 inline constexpr int kDefaultTimeLimitMs = 60000;
 // The limit in force; tests override it to keep their hung children short.
 Overridable<int>& timeLimitMs();
+// How long a killed child is waited for before it is left to the system.
+inline constexpr int kKillWaitMs = 2000;
+// The lookup's text when no pipe for the child's output could be made.
+inline const QString kPipeFailed =
+    QStringLiteral("Failed to create a pipe for the output of the command line.");
 
 // A program that is there and may run can still fail to start for a moment
 // (the system short of processes or memory; under Wine about once in two

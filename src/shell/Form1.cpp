@@ -104,6 +104,19 @@ const QString kWindowIcon = QStringLiteral(":/icons/quillon.ico"); // no SVG sup
 const QString kWindowIcon = QStringLiteral(":/icons/quillon.svg");
 #endif
 
+// What a control starts: at once, or, while a lookup is in progress, once
+// it has ended (EventPump::afterChild), whatever started it: the mouse,
+// the keyboard or a screen reader's action. Nothing starts inside a lookup.
+template <typename Object> auto command(Object* object, void (Object::*handler)())
+{
+    return [object = QPointer<Object>(object), handler] {
+        EventPump::afterChild([object, handler] {
+            if (object)
+                (object.data()->*handler)();
+        });
+    };
+}
+
 } // namespace
 
 Form1::Form1(QWidget* parent)
@@ -236,28 +249,31 @@ void Form1::buildControls()
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    connect(b1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
-    connect(b2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
-    connect(b3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
-    connect(b4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
-    connect(b5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
-    connect(b6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
-    connect(b7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
-    connect(b8, &QPushButton::clicked, this, &Form1::PushButton8_Click);
-    connect(b9, &QPushButton::clicked, this, &Form1::PushButton9_Click);
-    connect(b11, &QPushButton::clicked, this, &Form1::PushButton11_Click);
+    connect(b1, &QPushButton::clicked, this, command(this, &Form1::PushButton1_Click));
+    connect(b2, &QPushButton::clicked, this, command(this, &Form1::PushButton2_Click));
+    connect(b3, &QPushButton::clicked, this, command(this, &Form1::PushButton3_Click));
+    connect(b4, &QPushButton::clicked, this, command(this, &Form1::PushButton4_Click));
+    connect(b5, &QPushButton::clicked, this, command(this, &Form1::PushButton5_Click));
+    connect(b6, &QPushButton::clicked, this, command(this, &Form1::PushButton6_Click));
+    connect(b7, &QPushButton::clicked, this, command(this, &Form1::PushButton7_Click));
+    connect(b8, &QPushButton::clicked, this, command(this, &Form1::PushButton8_Click));
+    connect(b9, &QPushButton::clicked, this, command(this, &Form1::PushButton9_Click));
+    connect(b11, &QPushButton::clicked, this, command(this, &Form1::PushButton11_Click));
     connect(m_text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
     // F1 is the desktop's key for help, wherever the focus is in the window.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, &Form1::PushButton8_Click);
+    connect(help, &QShortcut::activated, this, command(this, &Form1::PushButton8_Click));
 
     // Removing single items: double-click on the to-check and valid lists,
     // a single click on the invalid list, Delete on all three.
-    connect(m_view1, &QAbstractItemView::doubleClicked, m_view1, &AddressListView::removeSelected);
-    connect(m_view2, &QAbstractItemView::doubleClicked, m_view2, &AddressListView::removeSelected);
-    connect(m_view3, &QAbstractItemView::clicked, m_view3, &AddressListView::removeSelected);
+    const auto remove = [](AddressListView* view) {
+        return command(view, &AddressListView::removeSelected);
+    };
+    connect(m_view1, &QAbstractItemView::doubleClicked, m_view1, remove(m_view1));
+    connect(m_view2, &QAbstractItemView::doubleClicked, m_view2, remove(m_view2));
+    connect(m_view3, &QAbstractItemView::clicked, m_view3, remove(m_view3));
     for (AddressListView* view : {m_view1, m_view2, m_view3})
-        connect(view, &AddressListView::deletePressed, view, &AddressListView::removeSelected);
+        connect(view, &AddressListView::deletePressed, view, remove(view));
 
     // Files and text dropped on the to-check list; during a lookup the drop
     // waits with the clicks and keys.
@@ -326,7 +342,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         // or another window taking the focus.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            Text1_LostFocus();
+            EventPump::afterChild([window = QPointer<Form1>(this)] {
+                if (window)
+                    window->Text1_LostFocus();
+            });
     }
     return QWidget::eventFilter(watched, event);
 }

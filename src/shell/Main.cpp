@@ -1,9 +1,10 @@
 #include "Main.h"
 
+#include "UrlOpener.h"
 #include "base/RandomDraw.h"
 #include "base/Twips.h"
-#include "base/UrlOpener.h"
 
+#include <QAbstractItemView>
 #include <QBasicTimer>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -207,6 +208,14 @@ void ApplySkin(QWidget* mainWindow)
         // colours.
         if (child->window() == mainWindow && takesSkinColour(child))
             paintBackground(child, buttonFace, buttonText);
+    }
+    // The lists keep the system's window text on its window background,
+    // which the captions' colours around them would otherwise replace.
+    for (QAbstractItemView* list : mainWindow->findChildren<QAbstractItemView*>()) {
+        QPalette palette = list->palette();
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base})
+            palette.setColor(role, QGuiApplication::palette().color(role));
+        list->setPalette(palette);
     }
 
     // A sheet that cannot be read leaves the window as it is, without a word.

@@ -9,7 +9,7 @@
 //   console          prints "\x81\x94\xE1\r\n": "üöß" in the DOS code page 437
 //   utf8             prints characters of 2, 3 and 4 bytes that straddle the
 //                    1024-byte marks, pausing inside each character
-//   hang             prints its process id, then never exits
+//   hang [FILE]      prints its process id (and creates FILE), then never exits
 //   hold-desktop     (Windows) opens a message-only window, then never exits
 //   close-stdout S   prints its process id, closes its output, lives S more seconds
 //   flood MIB        prints MIB mebibytes
@@ -17,6 +17,8 @@
 //   signal           prints a line, then ends by SIGTERM
 //   args ...         prints every further argument as "[arg]" on a line
 //   touch FILE       creates FILE and prints nothing
+//   spawn MODE ...   prints its process id, starts itself again with MODE ...
+//                    on the same output, and ends at once
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -78,6 +80,38 @@ void straddle()
     writeAll(1, "\n");
 }
 
+// Starts this program again with the arguments from argv[2] on, sharing the
+// standard streams, without waiting for it.
+bool spawnAgain([[maybe_unused]] int argc, char** argv)
+{
+#ifdef _WIN32
+    std::string line = std::string("\"") + argv[0] + "\"";
+    for (int i = 2; i < argc; ++i)
+        line += std::string(" ") + argv[i];
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA(argv[0], line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+                        nullptr, &startup, &info))
+        return false;
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return true;
+#else
+    const pid_t child = ::fork();
+    if (child == 0) {
+        argv[1] = argv[0];
+        ::execv(argv[0], argv + 1);
+        ::_exit(127);
+    }
+    return child > 0;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,6 +148,8 @@ int main(int argc, char** argv)
         straddle();
     } else if (mode == "hang") {
         writeAll(1, pid);
+        if (!value.empty())
+            std::ofstream(value).put('x');
         for (;;)
             pause(1000);
 #ifdef _WIN32
@@ -151,6 +187,10 @@ int main(int argc, char** argv)
     } else if (mode == "args") {
         for (int i = 2; i < argc; ++i)
             writeAll(1, std::string("[") + argv[i] + "]\n");
+    } else if (mode == "spawn") {
+        writeAll(1, pid);
+        if (argc < 3 || !spawnAgain(argc, argv))
+            return 3;
     } else if (mode == "touch") {
         std::ofstream(value).put('x');
     } else {

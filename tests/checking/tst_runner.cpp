@@ -2,12 +2,14 @@
 #include "ProcessCensus.h"
 
 #include "base/EventPump.h"
+#include "base/ProgramFolder.h"
 #include "base/RuntimeError.h"
 #include "checking/ChildProcess.h"
 #include "checking/CmdOutput.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -69,6 +71,17 @@ int pidIn(const QString& output)
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
+// Every process id printed, in order.
+QList<int> pidsIn(const QString& output)
+{
+    QList<int> pids;
+    const QRegularExpression line(QStringLiteral("^pid (\\d+)$"),
+                                  QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(output); it.hasNext();)
+        pids << it.next().captured(1).toInt();
+    return pids;
+}
+
 #ifdef Q_OS_WIN
 bool processGone(int pid)
 {
@@ -83,18 +96,6 @@ bool processGone(int pid)
 bool processEnded(int pid)
 {
     return processGone(pid);
-}
-
-// Made, and past the moment its parent puts it into its job.
-bool started(int pid)
-{
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, DWORD(pid));
-    BOOL inJob = FALSE;
-    if (process) {
-        IsProcessInJob(process, nullptr, &inJob);
-        CloseHandle(process);
-    }
-    return inJob;
 }
 
 // Puts a pipe holding some bytes where this process's standard input was.
@@ -126,12 +127,6 @@ private:
 bool processGone(int pid)
 {
     return ::kill(pid, 0) == -1 && errno == ESRCH;
-}
-
-// Past the moment it asked to die with its parent: it runs the helper.
-bool started(int)
-{
-    return true;
 }
 
 // Gone, or a zombie that only waits to be reaped.
@@ -326,13 +321,15 @@ private slots:
         // clang-format off
         QTest::addColumn<QString>("arguments");
         QTest::addColumn<int>("quitAfterMs"); // the window is closed then; -1: never
-        QTest::addColumn<int>("atLeastMs");
-        QTest::addColumn<int>("belowMs");
-        QTest::newRow("silent, at the limit") << "hang" << -1 << 1000 << 5000;
-        QTest::newRow("printing without end, at the limit") << "stream" << -1 << 1000 << 5000;
+        QTest::newRow("silent, at the limit") << "hang" << -1;
+        QTest::newRow("printing without end, at the limit") << "stream" << -1;
         // Everything stops at once when the window closes.
-        QTest::newRow("silent, at the close") << "hang" << 300 << 250 << 800;
-        QTest::newRow("printing without end, at the close") << "stream" << 300 << 250 << 800;
+        QTest::newRow("silent, at the close") << "hang" << 1500;
+        QTest::newRow("printing without end, at the close") << "stream" << 1500;
+        // A child that has started another and gone: what it started holds
+        // the output and goes with it.
+        QTest::newRow("grandchild, at the limit") << "spawn hang" << -1;
+        QTest::newRow("grandchild printing, at the close") << "spawn stream" << 1500;
         // clang-format on
     }
 
@@ -340,22 +337,31 @@ private slots:
     {
         QFETCH(QString, arguments);
         QFETCH(int, quitAfterMs);
-        QFETCH(int, atLeastMs);
-        QFETCH(int, belowMs);
-        const ScopedOverride<int> limit(CmdOutput::timeLimitMs(), 1000);
+        // The close, when there is one, comes well before the limit.
+        const int limitMs = quitAfterMs < 0 ? 1000 : 30000;
+        const ScopedOverride<int> limit(CmdOutput::timeLimitMs(), limitMs);
         const ScopedOverride<bool> live(EventPump::quittingState(), false);
-        // A coarse timer may come a little early.
-        QElapsedTimer clock;
+        QElapsedTimer clock, sinceQuit;
         clock.start();
         if (quitAfterMs >= 0)
-            QTimer::singleShot(quitAfterMs, [] { EventPump::requestQuit(); });
+            QTimer::singleShot(quitAfterMs, [&] {
+                sinceQuit.start();
+                EventPump::requestQuit();
+            });
         const QString result = RunConsoleCommand(helper(arguments), -1, 0, -1);
         const qint64 elapsed = clock.elapsed();
 
-        QVERIFY2(elapsed >= atLeastMs && elapsed < belowMs, QByteArray::number(elapsed));
-        const int pid = pidIn(result); // what it printed before the end
-        QVERIFY2(pid > 0, qPrintable(result.left(100)));
-        QVERIFY(processGone(pid)); // killed and reaped: not even a zombie is left
+        if (quitAfterMs < 0) // a coarse timer may come a little early
+            QVERIFY2(elapsed >= limitMs - 50 && elapsed < limitMs + 4000,
+                     QByteArray::number(elapsed));
+        else // what a user would notice: a close that takes its time
+            QVERIFY2(sinceQuit.isValid() && sinceQuit.elapsed() < 200,
+                     QByteArray::number(sinceQuit.elapsed()));
+        const QList<int> pids = pidsIn(result); // what they printed before the end
+        QVERIFY2(pids.size() == arguments.count(' ') + 1, qPrintable(result.left(100)));
+        for (int pid : pids)
+            QTRY_VERIFY(processEnded(pid)); // killed, every one of them
+        QVERIFY(processGone(pids[0]));      // and reaped: not even a zombie is left
     }
 
     void childClosingItsOutputEarly_data()
@@ -392,16 +398,19 @@ private slots:
     // ... and when it never ends, the time limit still applies to it.
     void closedOutputAndHungChild()
     {
-        const ScopedOverride<int> limit(CmdOutput::timeLimitMs(), 1000);
+        // Long enough that a slow start (Wine under load) still closes the
+        // output well before it.
+        const int limitMs = 4000;
+        const ScopedOverride<int> limit(CmdOutput::timeLimitMs(), limitMs);
         QElapsedTimer clock;
         clock.start();
         const QString result = RunConsoleCommand(helper("close-stdout 3600"), -1, 0, -1);
-        QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()));
+        QVERIFY2(clock.elapsed() < limitMs, QByteArray::number(clock.elapsed()));
         const int pid = pidIn(result);
         QVERIFY2(pid > 0, qPrintable(result));
         QVERIFY(!processGone(pid));
-        QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 5000);
-        QVERIFY2(clock.elapsed() >= 1000, QByteArray::number(clock.elapsed()));
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), limitMs + 5000);
+        QVERIFY2(clock.elapsed() >= limitMs, QByteArray::number(clock.elapsed()));
     }
 
     void flood()
@@ -451,17 +460,38 @@ private slots:
         QVERIFY(!QFile::exists(mark));
     }
 
+    // A bare name is looked for by the platform's own rules: on Windows in
+    // the program's folder first, elsewhere on PATH only.
+    void bareNameFromTheProgramsFolder()
+    {
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("own_helper");
+        const QString suffix = QFileInfo(kHelper).suffix();
+        QVERIFY(QFile::copy(kHelper, dir.filePath(suffix.isEmpty() ? name : name + '.' + suffix)));
+        const ScopedOverride<QString> folder(programFolderOverride(), dir.path());
+#ifdef Q_OS_WIN
+        QCOMPARE(RunConsoleCommand(name + " args x", -1, 0, -1), QStringLiteral("[x]\n"));
+#else
+        QCOMPARE(RunConsoleCommand(name + " args x", -1, 0, -1), CmdOutput::kCreateFailed);
+#endif
+    }
+
     // Quillon killed during a lookup (by the user, the system or a crash):
     // the child goes with it, whatever it is doing.
     void childEndsWithAKilledProgram()
     {
-        QProcess program; // this test again, running one lookup of a hung child
-        program.start(QCoreApplication::applicationFilePath(), {kRunOne, "hang"});
+        // This test again, running one lookup of a hung child. The child's
+        // mark shows that it runs its own code: past the moment it joined
+        // the runner's job, or asked to die with its parent.
+        QTemporaryDir dir;
+        const QString mark = dir.filePath("running");
+        QProcess program;
+        program.start(QCoreApplication::applicationFilePath(), {kRunOne, "hang " + mark});
         QVERIFY(program.waitForStarted());
         int helperPid = 0; // its child; on Windows a console host may come first
         auto findHelper = [&] {
             for (const ProcessCensus::Child& child : ProcessCensus::children(program.processId()))
-                if (child.name.startsWith(QLatin1String("child_helper")) && started(child.pid))
+                if (child.name.startsWith(QLatin1String("child_helper")) && QFile::exists(mark))
                     helperPid = child.pid;
             return helperPid != 0;
         };

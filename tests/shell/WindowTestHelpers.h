@@ -6,6 +6,7 @@
 #include "base/RandomDraw.h"
 #include "base/Settings.h"
 #include "shell/AccessibleFactory.h"
+#include "shell/CloseRequestWatch.h"
 #include "shell/ConsoleView.h"
 #include "shell/Form1.h"
 #include "shell/Main.h"
@@ -40,6 +41,7 @@ struct WindowFixture {
     ScriptedDialogs dialogs;
     NoHomePage noHomePage;
     ScopedOverride<bool> live{EventPump::quittingState(), false};
+    CloseRequestWatch closeWatch;
     // On Windows the program's folder is given as Windows writes it, with
     // "\", so the pointer, the skin and the splash are found through such paths.
     ScopedOverride<QString> folder{programFolderOverride(),

@@ -62,7 +62,7 @@ private slots:
 void TestContrast::everyCaptionReads_data()
 {
     QTest::addColumn<Desktop>("desktop");
-    QTest::addColumn<bool>("skin");
+    QTest::addColumn<QString>("skin");  // none, the sample, or an empty sheet
     QTest::addColumn<bool>("light");    // the desktop's own colours read on white
     QTest::addColumn<bool>("switched"); // to these colours once the window is up
     const Desktop light{"Fusion", "#efefef", "#000000", "#ffffff", "#000000", "#efefef", "#000000"};
@@ -73,20 +73,24 @@ void TestContrast::everyCaptionReads_data()
                             "#eeeeec", "#373737", "#eeeeec"};
     const Desktop highContrast{"Windows", "#000000", "#ffffff", "#000000",
                                "#ffff00", "#000000", "#ffff00"};
-    QTest::newRow("light") << light << false << true << false;
-    QTest::newRow("dark Fusion") << darkFusion << false << false << false;
-    QTest::newRow("dark style") << darkStyle << false << false << false;
-    QTest::newRow("high contrast") << highContrast << false << false << false;
-    QTest::newRow("sample skin, light") << light << true << true << false;
-    QTest::newRow("sample skin, dark") << darkFusion << true << false << false;
-    QTest::newRow("sample skin, high contrast") << highContrast << true << false << false;
-    QTest::newRow("dark after the start") << darkFusion << false << false << true;
+    QTest::newRow("light") << light << "" << true << false;
+    QTest::newRow("dark Fusion") << darkFusion << "" << false << false;
+    QTest::newRow("dark style") << darkStyle << "" << false << false;
+    QTest::newRow("high contrast") << highContrast << "" << false << false;
+    QTest::newRow("sample skin, light") << light << "sample" << true << false;
+    QTest::newRow("sample skin, dark") << darkFusion << "sample" << false << false;
+    QTest::newRow("sample skin, high contrast") << highContrast << "sample" << false << false;
+    // Window text of its own colour: the lists keep it under the skin.
+    const Desktop blueText{"Fusion",  "#efefef", "#000000", "#ffffff",
+                           "#00007f", "#efefef", "#000000"};
+    QTest::newRow("empty skin, blue window text") << blueText << "empty" << true << false;
+    QTest::newRow("dark after the start") << darkFusion << "" << false << true;
 }
 
 void TestContrast::everyCaptionReads()
 {
     QFETCH(Desktop, desktop);
-    QFETCH(bool, skin);
+    QFETCH(QString, skin);
     QFETCH(bool, light);
     QFETCH(bool, switched);
     const QString styleBefore = QApplication::style()->name();
@@ -104,10 +108,12 @@ void TestContrast::everyCaptionReads()
         QApplication::setPalette(palette);
 
     WindowFixture fixture;
-    if (skin) {
+    if (!skin.isEmpty()) {
         QDir().mkpath(fixture.programDir.filePath("x"));
-        QVERIFY(QFile::copy(QStringLiteral(QUILLON_SAMPLE_SKIN),
-                            fixture.programDir.filePath("x/o.cjs")));
+        QFile sheet(fixture.programDir.filePath("x/o.cjs"));
+        QVERIFY(skin == "sample"
+                    ? QFile::copy(QStringLiteral(QUILLON_SAMPLE_SKIN), sheet.fileName())
+                    : sheet.open(QIODevice::WriteOnly));
     }
     Form1 window;
     window.Form_Load();
@@ -160,8 +166,13 @@ void TestContrast::everyCaptionReads()
     measure("Check1", splash.grab().toImage(), within(splash.check(), &splash, check));
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
 
+    // The list items are in the system's window text, unless the skin's
+    // sheet gives them a colour of its own.
+    if (skin != "sample")
+        for (AddressListView* view : window.findChildren<AddressListView*>())
+            QCOMPARE(view->palette().color(QPalette::Text), desktop.text);
     // Where the desktop's own colours read on white, they stay.
-    if (light && !skin) {
+    if (light && skin.isEmpty()) {
         QCOMPARE(button(window, "PushButton4")->palette().color(QPalette::ButtonText),
                  desktop.buttonText);
         QCOMPARE(window.palette().color(QPalette::WindowText), desktop.windowText);

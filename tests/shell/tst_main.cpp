@@ -1,8 +1,8 @@
 #include "base/Clock.h"
 #include "base/RandomDraw.h"
 #include "base/Twips.h"
-#include "base/UrlOpener.h"
 #include "shell/Main.h"
+#include "shell/UrlOpener.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,11 +11,15 @@
 #include "shell/TaskbarProgress.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
+
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #endif
@@ -81,7 +85,45 @@ private:
     const ScriptedDialogs& m_dialogs;
 };
 
+// A click as the window system delivers one: queued, and so held back with
+// the user's input while a lookup runs.
+void clickAsTheSystemDoes(QWidget* widget)
+{
+    QWindow* window = widget->window()->windowHandle();
+    const QPoint centre = widget->rect().center();
+    const QPointF local = widget->mapTo(widget->window(), centre);
+    const QPointF global = widget->mapToGlobal(centre);
+    using System = QWindowSystemInterface;
+    System::handleMouseEvent<System::AsynchronousDelivery>(
+        window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    System::handleMouseEvent<System::AsynchronousDelivery>(
+        window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+enum class CloseBy { Window, AltF4, Posted };
+
+void requestClose(Form1& window, CloseBy by)
+{
+#ifdef Q_OS_WIN
+    // Wine without a display makes message-only windows only: the request
+    // goes to one of this thread, through the same queue as the window's.
+    if (by != CloseBy::Window) {
+        HWND target = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      nullptr, nullptr);
+        if (by == CloseBy::AltF4)
+            PostMessageW(target, WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29));
+        else
+            PostMessageW(target, WM_CLOSE, 0, 0);
+        return;
+    }
+#endif
+    Q_UNUSED(by);
+    window.close();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(CloseBy)
 
 class TestValidationRun : public QObject
 {
@@ -98,6 +140,8 @@ private slots:
     void itemsAddedDuringARunAreNotTested();
     void closingTheWindowStopsTheRun_data();
     void closingTheWindowStopsTheRun();
+    void commandsWaitForTheLookup_data();
+    void commandsWaitForTheLookup();
     void lookupFailureIsReportedAndTheRunGoesOn();
     void missingNslookupMakesEverythingInvalid();
     void paintsAtAnEvenPaceAndShowsTheLastResult();
@@ -238,10 +282,18 @@ void TestValidationRun::closingTheWindowStopsTheRun_data()
     QTest::addColumn<QString>("wait");
     QTest::addColumn<int>("closeAfterMs"); // after the first address is filed
     QTest::addColumn<int>("lookups");
+    QTest::addColumn<CloseBy>("by");
+    QTest::addColumn<int>("times"); // the run and the close, again and again
     // The close comes while the first address's 0.5 s wait runs ...
-    QTest::newRow("during the wait") << "0.5" << 100 << 1;
+    QTest::newRow("during the wait") << "0.5" << 100 << 1 << CloseBy::Window << 1;
     // ... or while the second address's lookup waits 3 s for its answer.
-    QTest::newRow("during a slow lookup") << "0" << 1000 << 2;
+    QTest::newRow("during a slow lookup") << "0" << 300 << 2 << CloseBy::Window << 1;
+#ifdef Q_OS_WIN
+    // The requests Qt holds back with the input, queued as the system
+    // queues them, from a timer inside the waiting pass.
+    QTest::newRow("Alt+F4 during a slow lookup") << "0" << 300 << 2 << CloseBy::AltF4 << 1;
+    QTest::newRow("posted close racing the pass") << "0" << 300 << 2 << CloseBy::Posted << 20;
+#endif
 }
 
 void TestValidationRun::closingTheWindowStopsTheRun()
@@ -249,26 +301,81 @@ void TestValidationRun::closingTheWindowStopsTheRun()
     QFETCH(QString, wait);
     QFETCH(int, closeAfterMs);
     QFETCH(int, lookups);
-    RunFixture f;
+    QFETCH(CloseBy, by);
+    QFETCH(int, times);
+    for (int time = 0; time < times; ++time) {
+        RunFixture f;
+        const SlowDomains slow("SLOW.TEST");
+        f.window.show();
+        f.window.list1().appendBatch({"a@good.test", "b@slow.test", "c@good.test"});
+        f.window.waitBox().setText(wait);
+        QElapsedTimer sinceClose;
+        QObject::connect(&f.window.list2(), &QAbstractItemModel::rowsInserted, &f.window, [&] {
+            // Each time at another point of the waiting pass.
+            QTimer::singleShot(closeAfterMs + 7 * time, &f.window, [&] {
+                sinceClose.start();
+                requestClose(f.window, by);
+            });
+        });
+        start(f.window);
+        // Neither the wait nor the lookup ran on: what a user would notice.
+        QVERIFY(sinceClose.isValid());
+        QVERIFY2(sinceClose.elapsed() < 200, QByteArray::number(sinceClose.elapsed()));
+        QVERIFY(EventPump::quitting());
+        QCOMPARE(f.nslookup.calls().size(), lookups);
+        QVERIFY(ProcessCensus::children().isEmpty()); // no nslookup left running
+        QCOMPARE(f.window.list2().items(), QStringList{"a@good.test"});
+        QVERIFY(f.window.list3().items().isEmpty());
+        QVERIFY(f.dialogs.shown.isEmpty()); // no "Done."
+        if (by == CloseBy::Window)
+            QVERIFY(!f.window.isVisible());
+    }
+}
+
+void TestValidationRun::commandsWaitForTheLookup_data()
+{
+    QTest::addColumn<bool>("screenReader");
+    QTest::addColumn<QStringList>("saved");
+    // The click is held with the input and reaches the window once the
+    // address is filed; the screen reader's press acts as the lookup ends.
+    QTest::newRow("a click") << false << QStringList{"a@slow.test"};
+    QTest::newRow("a screen reader's press") << true << QStringList{};
+}
+
+// "Save List" pressed while a lookup waits for its answer: its box opens
+// only once the lookup has ended, and the run goes on after it.
+void TestValidationRun::commandsWaitForTheLookup()
+{
+    QFETCH(bool, screenReader);
+    QFETCH(QStringList, saved);
+    RunFixture f(QStringLiteral("GOOD.TEST,SLOW.TEST"));
     const SlowDomains slow("SLOW.TEST");
     f.window.show();
-    f.window.list1().appendBatch({"a@good.test", "b@slow.test", "c@good.test"});
-    f.window.waitBox().setText(wait);
-    QElapsedTimer sinceFiled;
-    QObject::connect(&f.window.list2(), &QAbstractItemModel::rowsInserted, &f.window, [&] {
-        sinceFiled.start();
-        QTimer::singleShot(closeAfterMs, &f.window, [&] { f.window.close(); });
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.window.list1().appendBatch({"a@slow.test", "b@good.test"});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("valid.txt");
+    f.dialogs.saveResults.enqueue(path);
+    bool boxDuringLookup = false;
+    f.dialogs.onShow = [&](const ScriptedDialogs::Shown&) {
+        boxDuringLookup = boxDuringLookup || EventPump::childRunning();
+    };
+    QTimer::singleShot(500, &f.window, [&] {
+        QPushButton* save = button(f.window, "PushButton6");
+        if (screenReader)
+            QAccessible::queryAccessibleInterface(save)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+        else
+            clickAsTheSystemDoes(save);
     });
     start(f.window);
-    // Neither the wait nor the lookup ran on.
-    QVERIFY(sinceFiled.isValid());
-    QVERIFY2(sinceFiled.elapsed() < closeAfterMs + 500, QByteArray::number(sinceFiled.elapsed()));
-    QCOMPARE(f.nslookup.calls().size(), lookups);
-    QVERIFY(ProcessCensus::children().isEmpty()); // no nslookup left running
-    QCOMPARE(f.window.list2().items(), QStringList{"a@good.test"});
-    QVERIFY(f.window.list3().items().isEmpty());
-    QVERIFY(f.dialogs.shown.isEmpty()); // no "Done."
-    QVERIFY(!f.window.isVisible());
+    QVERIFY(!boxDuringLookup);
+    QCOMPARE(f.dialogs.shown.size(), 2); // the Save box, then "Done."
+    QCOMPARE(f.dialogs.shown[0].kind, ScriptedDialogs::Kind::SaveFile);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLatin1(file.readAll()).split("\r\n", Qt::SkipEmptyParts), saved);
+    QCOMPARE(f.window.list2().items(), QStringList({"a@slow.test", "b@good.test"}));
 }
 
 void TestValidationRun::lookupFailureIsReportedAndTheRunGoesOn()

@@ -136,11 +136,23 @@ touch "$SCRATCH/hang"
 click_at "$WIN" 400 199 # "Load Sample/Example Emails"
 click_at "$WIN" 268 292 # "Start Validating"
 wait_for_lookups 4 || fail "the second run started no lookup"
+# Input during a lookup waits for its end: a click into the wait box and a
+# digit typed there reach nothing, and the stored wait stays 0.
+click_at "$WIN" 259 249
+xdotool type 7
 sleep 0.5
 closed_at=$(date +%s%N)
-"$send_close" "$WIN" || fail "could not ask the window to close"
+if [ -n "$wm" ]; then
+    # The keyboard's close, which the window manager turns into its request.
+    xdotool windowfocus --sync "$WIN" key alt+F4 || fail "could not press Alt+F4"
+else
+    "$send_close" "$WIN" || fail "could not ask the window to close"
+fi
 wait_for_exit || fail "still running 10 s after a close during a lookup"
-echo "ended $((($(date +%s%N) - closed_at) / 1000000)) ms after the close"
+ended=$((($(date +%s%N) - closed_at) / 1000000))
+echo "ended $ended ms after the close"
+# What a user would notice: a close that takes its time.
+[ "$ended" -lt 500 ] || fail "ended $ended ms after a close during a lookup"
 [ "$EXIT_STATUS" -eq 0 ] || fail "ended with status $EXIT_STATUS"
 for _ in $(seq 20); do
     [ -z "$(lookups_left)" ] && break

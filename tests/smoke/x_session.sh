@@ -104,9 +104,9 @@ end_session() {
 # wait_for_exit: after the close, waits up to 10 s for the program to end.
 # Fails if it runs on; else sets EXIT_STATUS and clears QUILLON_PID.
 wait_for_exit() {
-    for _ in $(seq 100); do
+    for _ in $(seq 500); do
         kill -0 "$QUILLON_PID" 2>/dev/null || break
-        sleep 0.1
+        sleep 0.02
     done
     kill -0 "$QUILLON_PID" 2>/dev/null && return 1
     wait "$QUILLON_PID"
@@ -128,6 +128,15 @@ wait_for_lookups() {
     for _ in $(seq 100); do
         [ "$(wc -l <"$SCRATCH/lookups" 2>/dev/null || echo 0)" -ge "$1" ] && return 0
         sleep 0.1
+    done
+    return 1
+}
+
+# wait_for_unmapped WINDOW: waits up to 10 s for WINDOW to leave the screen.
+wait_for_unmapped() {
+    for _ in $(seq 500); do
+        xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+        sleep 0.02
     done
     return 1
 }

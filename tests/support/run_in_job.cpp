@@ -11,9 +11,11 @@
 // the stack that Wine's debugger printed before it.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -38,18 +40,29 @@ std::wstring quoted(const wchar_t* arg)
     return out + L"\"";
 }
 
-// The processes in the job, up to a few dozen: more than a test ever starts.
-struct JobProcesses {
-    JOBOBJECT_BASIC_PROCESS_ID_LIST list;
-    ULONG_PTR more[63];
-};
-
-DWORD processesIn(HANDLE job, JobProcesses& found)
+// Every process in the job, however many: the list is made larger until
+// it holds them all. Should the job not say, its count of running
+// processes stands in, with unknown ids (0).
+std::vector<ULONG_PTR> processesIn(HANDLE job)
 {
-    found.list.NumberOfAssignedProcesses = 64;
-    if (!QueryInformationJobObject(job, JobObjectBasicProcessIdList, &found, sizeof found, nullptr))
-        return 0;
-    return found.list.NumberOfProcessIdsInList;
+    for (DWORD room = 64;; room *= 2) {
+        std::vector<char> buffer(sizeof(JOBOBJECT_BASIC_PROCESS_ID_LIST) +
+                                 room * sizeof(ULONG_PTR));
+        auto* list = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST*>(buffer.data());
+        list->NumberOfAssignedProcesses = room;
+        const bool whole = QueryInformationJobObject(job, JobObjectBasicProcessIdList, list,
+                                                     DWORD(buffer.size()), nullptr);
+        if (!whole && GetLastError() != ERROR_MORE_DATA)
+            break;
+        if (list->NumberOfAssignedProcesses <= list->NumberOfProcessIdsInList)
+            return {list->ProcessIdList, list->ProcessIdList + list->NumberOfProcessIdsInList};
+        room = std::max(room, DWORD(list->NumberOfAssignedProcesses));
+    }
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
+                                   sizeof accounting, nullptr))
+        return {0}; // not known to be empty
+    return std::vector<ULONG_PTR>(accounting.ActiveProcesses, 0);
 }
 
 std::wstring imageOf(ULONG_PTR pid)
@@ -73,6 +86,10 @@ int wmain(int argc, wchar_t** argv)
     }
     // CTest names the test by its Linux path, which Wine shows on drive Z:.
     std::wstring program = argv[1];
+    if (program.empty()) {
+        std::fputs("run_in_job: the program's name is empty\n", stderr);
+        return 2;
+    }
     if (program.front() == L'/') {
         for (wchar_t& c : program)
             c = c == L'/' ? L'\\' : c;
@@ -117,17 +134,17 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "run_in_job: %ls crashed (exception 0x%08lX)\n", argv[1], status);
 
     // A child that is on its way out gets a moment to finish.
-    JobProcesses left{};
-    for (int i = 0; i < 20 && processesIn(job, left) > 0; ++i)
+    std::vector<ULONG_PTR> left = processesIn(job);
+    for (int i = 0; i < 20 && !left.empty(); ++i) {
         Sleep(100);
-    const DWORD count = processesIn(job, left);
-    for (DWORD i = 0; i < count; ++i)
+        left = processesIn(job);
+    }
+    for (ULONG_PTR pid : left)
         std::fprintf(stderr, "run_in_job: left running by the test: %ls (pid %lu)\n",
-                     imageOf(left.list.ProcessIdList[i]).c_str(),
-                     DWORD(left.list.ProcessIdList[i]));
+                     imageOf(pid).c_str(), DWORD(pid));
     TerminateJobObject(job, 1);
     std::fflush(stderr);
-    if (count > 0 && status == 0)
+    if (!left.empty() && status == 0)
         return 1;
     // Linux sees only the status's low byte: 256 failures must not read as 0.
     return status != 0 && (status & 0xFF) == 0 ? 1 : int(status);

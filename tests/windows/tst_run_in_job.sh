@@ -63,6 +63,12 @@ for row in "${rows[@]}"; do
     ! still_running || fail "$arguments: misbehave.exe still runs"
 done
 
+# An empty program name is refused with a word, not read past its end.
+wine "$launcher" "" </dev/null >"$scratch/out" 2>&1
+got=$?
+[ "$got" = 2 ] || fail "empty name: status $got, not 2"
+grep -q "the program's name is empty" "$scratch/out" || fail "empty name: no message"
+
 # The launcher killed, as CTest kills a test that runs out of time.
 wine "$launcher" "$misbehave" hang </dev/null >"$scratch/out" 2>&1 &
 launched=$!

@@ -68,6 +68,8 @@ export FAKE_NSLOOKUP_MX=GMAIL.COM
 export FAKE_NSLOOKUP_NOTE=$'bell \a'
 FAKE_NSLOOKUP_LOG=$(windows_path "$SCRATCH/lookups")
 export FAKE_NSLOOKUP_LOG
+FAKE_NSLOOKUP_HANG_IF=$(windows_path "$SCRATCH/hang") # touched, lookups hang
+export FAKE_NSLOOKUP_HANG_IF
 wine_reg delete "$key" /f >/dev/null
 
 # In a job of the tests' launcher: a crash prints its stack, and anything
@@ -121,8 +123,21 @@ lookups=$(tr '\0' ' ' <"$SCRATCH/lookups" 2>/dev/null | tr -d '\r')
 [ "$lookups" = "-type=MX ??.JP?? "$'\n'"$SAMPLE_LOOKUPS" ] || fail "lookups: [$lookups]"
 
 # Alt+F4 is the close a Windows user gives; Wine turns it into the window's
-# own close request.
+# own close request. It comes while a lookup hangs (one is given a minute):
+# the window goes at once and takes the lookup with it.
+touch "$SCRATCH/hang"
+click_at "$WIN" 400 199 # "Load Sample/Example Emails"
+click_at "$WIN" 268 292 # "Start Validating"
+wait_for_lookups 5 || fail "the hanging run started no lookup"
+sleep 0.5
+closed_at=$(date +%s%N)
 xdotool windowfocus --sync "$WIN" key alt+F4
+wait_for_unmapped "$WIN" || fail "the window still shows 10 s after Alt+F4 during a lookup"
+gone=$((($(date +%s%N) - closed_at) / 1000000))
+echo "the window went $gone ms after Alt+F4 during a lookup"
+# Wine itself takes about 2 s to take a closed window off the display, with
+# or without a lookup; a close held until the lookup's end takes a minute.
+[ "$gone" -lt 5000 ] || fail "the window went $gone ms after Alt+F4 during a lookup"
 wait_for_exit || fail "still running 10 s after the close"
 [ "$EXIT_STATUS" -eq 0 ] || fail "ended with status $EXIT_STATUS"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScopedOverride.h"
+#include "base/ScopedOverride.h"
 
 #include <QUrl>
 
