@@ -174,6 +174,6 @@ void ChildProcess::leaveToFinish(const QDeadlineTimer& deadline)
     Private::leave(d->process.release());
     const auto killAll = [process, group = d->group] { Private::killGroup(*process, group); };
     if (!deadline.isForever())
-        QTimer::singleShot(msLeft(deadline), process, killAll);
+        QTimer::singleShot(msLeft(deadline), Qt::PreciseTimer, process, killAll);
     QObject::connect(app, &QCoreApplication::aboutToQuit, process, killAll);
 }

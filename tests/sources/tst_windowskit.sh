@@ -41,7 +41,7 @@ expect "no kit, CI requires it" 1 1 QUILLON_REQUIRE_WINDOWS=1
 expect "Windows pass left out" 0 0 QUILLON_SKIP_WINDOWS=1
 
 # The line says why, and the Windows script alone tells the skip by its status.
-out=$(cd "$work/clone" && scripts/test-windows.sh 2>&1)
+out=$(cd "$work/clone" && env -u QUILLON_REQUIRE_WINDOWS scripts/test-windows.sh 2>&1)
 got=$?
 if [ $got != 77 ] || [ "$out" != "== Windows pass skipped: no Qt for Windows kit (qt6.4.2-mingw64.tar.xz and mingw64-toolchain.cmake) in ../shared/windows beside the tree" ]; then
     echo "FAIL: test-windows.sh without the kit: status $got, said: $out"
