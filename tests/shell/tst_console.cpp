@@ -429,16 +429,11 @@ void TestConsole::selectsAsATextBoxDoes()
     QFETCH(QString, dragged);
     ShownPane p(text);
     QString primaryNow, draggedNow;
+    auto take = [](QString& into, QMimeData* data) { into = data->text(), delete data; };
     const ScopedOverride<std::function<void(QMimeData*)>> middleClick(
-        ConsoleView::primarySelection(), [&](QMimeData* data) {
-            primaryNow = data->text();
-            delete data;
-        });
+        ConsoleView::primarySelection(), [&](QMimeData* data) { take(primaryNow, data); });
     const ScopedOverride<std::function<void(QWidget*, QMimeData*)>> dragOut(
-        ConsoleView::dragOut(), [&](QWidget*, QMimeData* data) {
-            draggedNow = data->text();
-            delete data;
-        });
+        ConsoleView::dragOut(), [&](QWidget*, QMimeData* data) { take(draggedNow, data); });
     QGuiApplication::clipboard()->setText("untouched");
     QWidget* viewport = p.pane.viewport();
 

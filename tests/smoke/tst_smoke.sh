@@ -95,26 +95,19 @@ run_samples "$WIN" || fail "the run did not end in its box"
 lookups=$(tr '\0' ' ' <"$SCRATCH/lookups" 2>/dev/null)
 [ "$lookups" = "$SAMPLE_LOOKUPS" ] || fail "lookups: [$lookups]"
 
-# The console pane's output, Ctrl+A and Ctrl+C, as another program pastes it:
-# the three lookups and their separators, with LF line ends, from the middle
-# button's selection and from the clipboard alike.
-pasted() { # SELECTION: once the keys have been handled
-    local text
-    for _ in $(seq 50); do
-        text=$(timeout 10 xclip -o -selection "$1" 2>/dev/null | od -An -c | tr -s ' \n' ' ')
-        [ "$(grep -o 'S e r v e r :' <<<"$text" | wc -l)" -eq 3 ] && break
-        sleep 0.2
-    done
-    echo "$text"
-}
+# The console pane's output, Ctrl+A and Ctrl+C, as another program pastes it
+# (`sed l` shows a CR as \r): the three lookups' separators with LF line ends,
+# and the same from the middle button's selection.
 click_at "$WIN" 200 580 # the console pane
-xdotool key ctrl+a
-primary=$(pasted primary)
-xdotool key ctrl+c
-clipboard=$(pasted clipboard)
-[ "$clipboard" = "$primary" ] || fail "the clipboard and the selection differ: [$clipboard] [$primary]"
-[ "$(grep -o '= \\n' <<<"$clipboard" | wc -l)" -eq 3 ] && [[ "$clipboard" != *'\r'* ]] ||
-    fail "pasted from the console pane: [$clipboard]"
+xdotool key ctrl+a ctrl+c
+for _ in $(seq 50); do
+    clipboard=$(timeout 10 xclip -o -selection clipboard 2>/dev/null | sed -n l)
+    [ "$(grep -c '^=\{43\}\$$' <<<"$clipboard")" -eq 3 ] && break
+    sleep 0.2
+done
+[ "$(grep -c '^=\{43\}\$$' <<<"$clipboard")" -eq 3 ] || fail "pasted from the console pane: [$clipboard]"
+[ "$(timeout 10 xclip -o -selection primary | sed -n l)" = "$clipboard" ] ||
+    fail "the middle button pastes other text than the clipboard"
 if [ -n "$dock" ]; then
     # Each Update of the program's entry as "PROGRESS VISIBLE": the progress
     # rises to at most 1 while visible, and the last one hides it.
