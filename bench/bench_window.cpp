@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -56,7 +57,16 @@ void startUp(const QString& programDir)
 
 #ifdef QUILLON_FAKE_NSLOOKUP
 constexpr int kAddresses = 500;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
+
+// Processor time this process itself has used, in seconds: what the run
+// costs the program apart from its children.
+double ownCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 // The same number of starts of the fake from a shell, for comparison.
 double shellLoop(int count)
@@ -73,7 +83,7 @@ double shellLoop(int count)
 }
 
 struct RunTimes {
-    double run = 0, lookups = 0;
+    double run = 0, lookups = 0, ownCpu = 0;
 };
 
 RunTimes timeRun(Form1& window)
@@ -90,10 +100,12 @@ RunTimes timeRun(Form1& window)
             times.lookups += secondsSince(lookup);
             return output;
         });
+    const double cpu = ownCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     window.PushButton4_Click();
     times.run = secondsSince(clock);
+    times.ownCpu = ownCpuSeconds() - cpu;
     return times;
 }
 
@@ -117,22 +129,33 @@ void wholeRun(const QString& programDir)
     // The first starts of a program are slower (caches, the CPU's clock), so
     // both sides are warmed up first and then timed in turn, a few times.
     shellLoop(kAddresses / 5);
-    std::vector<double> ratios;
+    // A round is one run beside one loop; the machine's moods move a round
+    // by several hundredths, so the median of a few is the figure.
+    std::vector<double> ratios, lookupRatios, shares, cpus;
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
     for (int round = 1; round <= kRounds; ++round) {
         const double loop = shellLoop(kAddresses);
         const RunTimes times = timeRun(window);
         ratios.push_back(times.run / loop);
+        lookupRatios.push_back(times.lookups / loop);
+        shares.push_back((times.run - times.lookups) / kAddresses * 1e3);
+        cpus.push_back(times.ownCpu / kAddresses * 1e3);
         std::printf("round %d: whole run of %d addresses, wait 0: %.3f s; shell loop starting "
                     "the same fake %d times: %.3f s; ratio %.2f\n",
                     round, kAddresses, times.run, kAddresses, loop, ratios.back());
-        std::printf("  of the run: lookups %.3f s, the window's share %.3f s (%.2f ms per "
-                    "address)\n",
-                    times.lookups, times.run - times.lookups,
-                    (times.run - times.lookups) / kAddresses * 1e3);
+        std::printf("  of the run: lookups %.3f s (%.2f times the loop), the window's share "
+                    "%.3f s (%.2f ms per address); the program's own processor time %.2f ms "
+                    "per address\n",
+                    times.lookups, lookupRatios.back(), times.run - times.lookups, shares.back(),
+                    cpus.back());
     }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("whole run against the shell loop: median ratio %.2f (goal <= 1.10)\n",
-                ratios[ratios.size() / 2]);
+    std::printf("whole run against the shell loop: median ratio %.2f (goal <= 1.10); of it "
+                "the lookups %.2f, the window's share %.3f ms per address; the program's "
+                "processor time %.2f ms per address\n",
+                median(ratios), median(lookupRatios), median(shares), median(cpus));
 }
 #else
 void wholeRun(const QString&)

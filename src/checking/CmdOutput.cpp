@@ -18,6 +18,21 @@ namespace
 
 constexpr int kQuitTextBytes = 65536;
 
+bool isStartable(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && info.isExecutable();
+}
+
+// Where a bare name was found last, kept as a shell keeps it: a validation
+// run starts the same program for every address, and the search costs as
+// much as the rest of a start (more on Windows, which tries every suffix in
+// every folder). Looked for again once PATH or the program's folder changes,
+// or the file found is no longer there.
+struct FoundProgram {
+    QString name, folders, path;
+};
+
 // The program as it will be started: found on PATH when it is a bare name
 // (on Windows in the program's own folder before).
 // Empty when there is nothing there that could be started, so that the
@@ -26,21 +41,29 @@ QString startableProgram(const QString& program)
 {
 #ifdef Q_OS_WIN
     const bool inFolder = program.contains(QLatin1Char('/')) || program.contains(QLatin1Char('\\'));
+    const QString folders = programFolder() + QLatin1Char(';') + qEnvironmentVariable("PATH");
 #else
     const bool inFolder = program.contains(QLatin1Char('/'));
+    const QString folders = qEnvironmentVariable("PATH");
 #endif
-    QString path = inFolder ? program : QString();
+    if (inFolder)
+        return isStartable(program) ? program : QString();
+    thread_local FoundProgram found;
+    if (found.name == program && found.folders == folders && isStartable(found.path))
+        return found.path;
+    QString path;
 #ifdef Q_OS_WIN
     // As Windows starts a program by name: from the program's own folder
     // first. Not from the current folder, which Windows searches next and
     // which anyone may have filled.
-    if (!inFolder)
-        path = QStandardPaths::findExecutable(program, {programFolder()});
+    path = QStandardPaths::findExecutable(program, {programFolder()});
 #endif
-    if (path.isEmpty() && !inFolder)
+    if (path.isEmpty())
         path = QStandardPaths::findExecutable(program);
-    const QFileInfo info(path);
-    return !path.isEmpty() && info.isFile() && info.isExecutable() ? path : QString();
+    if (!isStartable(path))
+        return QString();
+    found = {program, folders, path};
+    return path;
 }
 
 bool startChild(ChildProcess& child, const QString& path, const QStringList& arguments)

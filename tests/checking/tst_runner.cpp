@@ -7,11 +7,13 @@
 #include "checking/ChildProcess.h"
 #include "checking/CmdOutput.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +22,8 @@
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #else
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -295,6 +299,25 @@ private slots:
                  CmdOutput::kCreateFailed);
     }
 
+#ifndef Q_OS_WIN
+    // With every descriptor in use no pipe can be made: the text says so,
+    // instead of an empty answer that would file the address as invalid.
+    void noPipeSaysSo()
+    {
+        const int lowestFree = ::open("/dev/null", O_RDONLY); // all below are in use
+        QVERIFY(lowestFree >= 0);
+        ::close(lowestFree);
+        rlimit limit{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &limit) == 0);
+        const rlimit before = limit;
+        limit.rlim_cur = rlim_t(lowestFree);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &limit) == 0);
+        const QString text = RunConsoleCommand(helper("bytes 10"), -1, 0, -1);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &before) == 0);
+        QCOMPARE(text, CmdOutput::kPipeFailed);
+    }
+#endif
+
     void noCaptureIsAnError()
     {
         QTemporaryDir dir;
@@ -474,6 +497,32 @@ private slots:
 #else
         QCOMPARE(RunConsoleCommand(name + " args x", -1, 0, -1), CmdOutput::kCreateFailed);
 #endif
+    }
+
+    // Where a bare name was found is remembered between starts, but a
+    // program taken away or a changed PATH is looked for again.
+    void bareNameFollowsPathChanges()
+    {
+        QTemporaryDir first, second, empty;
+        const QString name = QStringLiteral("own_helper");
+        const QString suffix = QFileInfo(kHelper).suffix();
+        const QString file = suffix.isEmpty() ? name : name + '.' + suffix;
+        QVERIFY(QFile::copy(kHelper, first.filePath(file)));
+        QVERIFY(QFile::copy(kHelper, second.filePath(file)));
+        const QByteArray path = qgetenv("PATH");
+        const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+        const auto searchOnly = [](const QStringList& folders) {
+            qputenv("PATH",
+                    QDir::toNativeSeparators(folders.join(QDir::listSeparator())).toLocal8Bit());
+        };
+        const QString command = name + " args x";
+
+        searchOnly({first.path(), second.path()});
+        QCOMPARE(RunConsoleCommand(command, -1, 0, -1), QStringLiteral("[x]\n"));
+        QVERIFY(QFile::remove(first.filePath(file)));
+        QCOMPARE(RunConsoleCommand(command, -1, 0, -1), QStringLiteral("[x]\n"));
+        searchOnly({empty.path()});
+        QCOMPARE(RunConsoleCommand(command, -1, 0, -1), CmdOutput::kCreateFailed);
     }
 
     // Quillon killed during a lookup (by the user, the system or a crash):

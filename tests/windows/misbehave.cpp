@@ -1,7 +1,8 @@
 // A test program that goes wrong in the ways run_in_job must catch:
 //
 //   misbehave crash    reads through a null pointer
-//   misbehave leave    starts a copy of itself that never ends, then ends
+//   misbehave leave [N]  starts N copies of itself (1 unless given) that never
+//                      end, then ends
 //   misbehave hang     never ends
 //   misbehave exit N   ends with status N
 #include <windows.h>
@@ -20,13 +21,15 @@ int main(int argc, char** argv)
         char command[MAX_PATH + 16] = "\"";
         GetModuleFileNameA(nullptr, command + 1, MAX_PATH);
         std::strcat(command, "\" hang");
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION child{};
-        return CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                              &startup, &child)
-                   ? 0
-                   : 3;
+        for (int left = argc > 2 ? std::atoi(argv[2]) : 1; left > 0; --left) {
+            STARTUPINFOA startup{};
+            startup.cb = sizeof startup;
+            PROCESS_INFORMATION child{};
+            if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                &startup, &child))
+                return 3;
+        }
+        return 0;
     }
     if (!std::strcmp(mode, "hang"))
         for (;;)

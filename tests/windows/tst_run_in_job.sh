@@ -36,6 +36,8 @@ rows=(
     # Linux keeps only the low byte: 256 failing checks must not pass.
     "exit 256|1|"
     "leave|1|left running by the test: .*misbehave\.exe"
+    # More than a job's first answer holds (64 processes) are still counted.
+    "leave 70|1|left running by the test: .*misbehave\.exe"
     # 0xC0000005 (an access violation), of which Linux keeps the low byte,
     # and the stack that Wine's debugger prints.
     "crash|5|crashed \(exception 0xC0000005\)|^Backtrace:"
