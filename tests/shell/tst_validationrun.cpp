@@ -100,7 +100,7 @@ void clickAsTheSystemDoes(QWidget* widget)
         window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
-enum class CloseBy { Window, AltF4, Posted };
+enum class CloseBy { Window, AltF4, SystemMenu, Posted };
 
 void requestClose(Form1& window, CloseBy by)
 {
@@ -112,6 +112,8 @@ void requestClose(Form1& window, CloseBy by)
                                       nullptr, nullptr);
         if (by == CloseBy::AltF4)
             PostMessageW(target, WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29));
+        else if (by == CloseBy::SystemMenu) // and the taskbar's "Close window"
+            PostMessageW(target, WM_SYSCOMMAND, SC_CLOSE, 0);
         else
             PostMessageW(target, WM_CLOSE, 0, 0);
         return;
@@ -291,7 +293,8 @@ void TestValidationRun::closingTheWindowStopsTheRun_data()
 #ifdef Q_OS_WIN
     // The requests Qt holds back with the input, queued as the system
     // queues them, from a timer inside the waiting pass.
-    QTest::newRow("Alt+F4 during a slow lookup") << "0" << 300 << 2 << CloseBy::AltF4 << 1;
+    QTest::newRow("Alt+F4 during a slow lookup") << "0" << 300 << 2 << CloseBy::AltF4 << 20;
+    QTest::newRow("system menu's close") << "0" << 300 << 2 << CloseBy::SystemMenu << 20;
     QTest::newRow("posted close racing the pass") << "0" << 300 << 2 << CloseBy::Posted << 20;
 #endif
 }
