@@ -79,16 +79,7 @@ double shellLoop(int count, const QStringList& domains)
     QProcess::execute(QStringLiteral(QUILLON_START_LOOP), arguments);
     return secondsSince(clock);
 #else
-    const QString script =
-        QStringLiteral("set -- %1; i=0; while [ $i -lt %2 ]; do "
-                       "for d in \"$@\"; do [ $i -lt %2 ] || break; "
-                       "nslookup -type=MX \"$d\" >/dev/null; i=$((i+1)); done; done")
-            .arg(domains.join(QLatin1Char(' ')).toUpper())
-            .arg(count);
-    QElapsedTimer clock;
-    clock.start();
-    QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), script});
-    return secondsSince(clock);
+    return shellLoopSeconds(count, domains);
 #endif
 }
 

@@ -1,6 +1,9 @@
 // Prints what the window costs: start-up to the shown window, and a whole
-// validation run beside a shell loop starting the same fake nslookup. The
-// console pane's own figures are bench_console's.
+// validation run beside a shell loop starting nslookup as often: the fake,
+// and (inside the tests' private DNS, from bench/lookup_bench.sh) the real
+// one. The console pane's own figures are bench_console's.
+//   bench_window        start-up and both runs
+//   bench_window real   the run with the real nslookup only
 #include "BenchUtil.h"
 #include "base/Dialogs.h"
 #include "base/RandomDraw.h"
@@ -55,10 +58,6 @@ void startUp(const QString& programDir)
                 secondsSince(clock));
 }
 
-#ifdef QUILLON_FAKE_NSLOOKUP
-constexpr int kAddresses = 500;
-constexpr int kRounds = 5;
-
 // Processor time this process itself has used, in seconds: what the run
 // costs the program apart from its children.
 double ownCpuSeconds()
@@ -68,19 +67,12 @@ double ownCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// The same number of starts of the fake from a shell, for comparison.
-double shellLoop(int count)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QProcess::execute(
-        QStringLiteral("sh"),
-        {QStringLiteral("-c"),
-         QStringLiteral("i=0; while [ $i -lt %1 ]; do nslookup -type=MX VALID$((i%7)).EXAMPLE "
-                        ">/dev/null; i=$((i+1)); done")
-             .arg(count)});
-    return secondsSince(clock);
-}
+// What a run looks up: each address's domain in turn, `addresses` of them.
+struct Lookups {
+    const char* what;
+    QStringList domains;
+    int addresses, rounds;
+};
 
 struct RunTimes {
     double run = 0, lookups = 0, ownCpu = 0;
@@ -109,43 +101,42 @@ RunTimes timeRun(Form1& window)
     return times;
 }
 
-void wholeRun(const QString& programDir)
+void wholeRun(const QString& programDir, const Lookups& lookups)
 {
-    QTemporaryDir bin;
-    QFile::link(QStringLiteral(QUILLON_FAKE_NSLOOKUP), bin.filePath(QStringLiteral("nslookup")));
-    qputenv("PATH", bin.path().toLocal8Bit() + ':' + qgetenv("PATH"));
-
     const ScopedOverride<QString> folder(programFolderOverride(), programDir);
     Form1 window;
     window.Form_Load();
     window.waitBox().setText(QStringLiteral("0"));
     QStringList addresses;
-    for (int i = 0; i < kAddresses; ++i)
-        addresses << QStringLiteral("user%1@valid%2.example").arg(i).arg(i % 7);
+    for (int i = 0; i < lookups.addresses; ++i)
+        addresses << QStringLiteral("user%1@").arg(i) +
+                         lookups.domains.at(i % lookups.domains.size());
     window.list1().appendBatch(addresses);
     window.show(); // so that every event pass paints, as for a user
     QCoreApplication::processEvents();
 
     // The first starts of a program are slower (caches, the CPU's clock), so
     // both sides are warmed up first and then timed in turn, a few times.
-    shellLoop(kAddresses / 5);
     // A round is one run beside one loop; the machine's moods move a round
     // by several hundredths, so the median of a few is the figure.
+    shellLoopSeconds(lookups.domains.size(), lookups.domains);
     std::vector<double> ratios, lookupRatios, shares, cpus;
     const auto median = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     };
-    for (int round = 1; round <= kRounds; ++round) {
-        const double loop = shellLoop(kAddresses);
+    const int count = lookups.addresses;
+    std::printf("%s:\n", lookups.what);
+    for (int round = 1; round <= lookups.rounds; ++round) {
+        const double loop = shellLoopSeconds(count, lookups.domains);
         const RunTimes times = timeRun(window);
         ratios.push_back(times.run / loop);
         lookupRatios.push_back(times.lookups / loop);
-        shares.push_back((times.run - times.lookups) / kAddresses * 1e3);
-        cpus.push_back(times.ownCpu / kAddresses * 1e3);
+        shares.push_back((times.run - times.lookups) / count * 1e3);
+        cpus.push_back(times.ownCpu / count * 1e3);
         std::printf("round %d: whole run of %d addresses, wait 0: %.3f s; shell loop starting "
-                    "the same fake %d times: %.3f s; ratio %.2f\n",
-                    round, kAddresses, times.run, kAddresses, loop, ratios.back());
+                    "nslookup %d times: %.3f s; ratio %.2f\n",
+                    round, count, times.run, count, loop, ratios.back());
         std::printf("  of the run: lookups %.3f s (%.2f times the loop), the window's share "
                     "%.3f s (%.2f ms per address); the program's own processor time %.2f ms "
                     "per address\n",
@@ -157,12 +148,40 @@ void wholeRun(const QString& programDir)
                 "processor time %.2f ms per address\n",
                 median(ratios), median(lookupRatios), median(shares), median(cpus));
 }
-#else
-void wholeRun(const QString&)
+
+void fakeRun(const QString& programDir)
 {
-    std::printf("whole run: skipped (build with tests for the fake nslookup)\n");
-}
+#ifdef QUILLON_FAKE_NSLOOKUP
+    QTemporaryDir bin;
+    QFile::link(QStringLiteral(QUILLON_FAKE_NSLOOKUP), bin.filePath(QStringLiteral("nslookup")));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    QStringList domains;
+    for (int i = 0; i < 7; ++i)
+        domains << QStringLiteral("valid%1.example").arg(i);
+    wholeRun(programDir, {"the fake nslookup (about a millisecond a start)", domains, 500, 5});
+    qputenv("PATH", path);
+#else
+    Q_UNUSED(programDir);
+    std::printf("whole run with the fake: skipped (build with tests for the fake nslookup)\n");
 #endif
+}
+
+// As users run it: the real nslookup, from the tests' own DNS server.
+void realRun(const QString& programDir)
+{
+    if (qEnvironmentVariableIsEmpty("QUILLON_PRIVATE_DNS")) {
+        std::printf("whole run with the real nslookup + dnsmasq: skipped (needs the private DNS "
+                    "of tests/checking/with_private_dns.sh; bench/lookup_bench.sh runs it as "
+                    "root)\n");
+        return;
+    }
+    wholeRun(programDir, {"the real nslookup + dnsmasq",
+                          {QStringLiteral("mx-ok.test"), QStringLiteral("a-only.test"),
+                           QStringLiteral("none.test")},
+                          60,
+                          3});
+}
 
 } // namespace
 
@@ -178,7 +197,11 @@ int main(int argc, char* argv[])
     NeverSeven draw;
     const ScopedOverride<RandomDraw*> neverSeven(RandomDraw::active(), &draw);
 
-    startUp(programDir.path());
-    wholeRun(programDir.path());
+    const bool realOnly = argc > 1 && qstrcmp(argv[1], "real") == 0;
+    if (!realOnly) {
+        startUp(programDir.path());
+        fakeRun(programDir.path());
+    }
+    realRun(programDir.path());
     return 0;
 }
