@@ -8,15 +8,26 @@
 
 #include <algorithm>
 
+namespace
+{
+
+// The local file a dropped address names; empty for a folder or a remote
+// address, either of which refuses the whole drop.
+QString droppedFile(const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    return path.isEmpty() || QFileInfo(path).isDir() ? QString() : path;
+}
+
+} // namespace
+
 bool acceptsListDrop(const QMimeData& data)
 {
     if (!data.hasUrls())
         return data.hasText();
     const QList<QUrl> urls = data.urls();
-    return std::none_of(urls.begin(), urls.end(), [](const QUrl& url) {
-        const QString path = url.toLocalFile();
-        return path.isEmpty() || QFileInfo(path).isDir();
-    });
+    return std::all_of(urls.begin(), urls.end(),
+                       [](const QUrl& url) { return !droppedFile(url).isEmpty(); });
 }
 
 ListDrop readListDrop(const QMimeData& data)
@@ -24,8 +35,8 @@ ListDrop readListDrop(const QMimeData& data)
     ListDrop drop;
     if (data.hasUrls()) {
         for (const QUrl& url : data.urls()) {
-            const QString path = url.toLocalFile();
-            if (path.isEmpty() || QFileInfo(path).isDir())
+            const QString path = droppedFile(url);
+            if (path.isEmpty())
                 return {};
             drop.paths << path;
         }

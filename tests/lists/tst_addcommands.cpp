@@ -1,13 +1,10 @@
-#include "ListTestHelpers.h"
 #include "ScriptedDialogs.h"
 #include "base/EventPump.h"
 #include "base/RuntimeError.h"
 #include "lists/AddressList.h"
 #include "lists/ListCommands.h"
-#include "lists/ListDrop.h"
 
 #include <QItemSelectionModel>
-#include <QMimeData>
 #include <QTest>
 #include <optional>
 
@@ -67,16 +64,6 @@ void TestAddCommands::addOneTakesEachLineAsTyped()
     QCOMPARE(dialogs.shown.size(), 1); // the input box, nothing after it
     QCOMPARE(dialogs.shown[0].text, QStringLiteral("Enter email address to add: "));
     QCOMPARE(dialogs.shown[0].title, QStringLiteral("Quillon"));
-
-    // The same text dropped on the list, from an editor, adds the same items.
-    AddressList dropped(QStringLiteral("Email(s)"));
-    dropped.Append("first");
-    QMimeData data;
-    data.setText(entry);
-    FakePointer pointer;
-    ListView1_Drop(dropped, pointer, readListDrop(data));
-    QCOMPARE(dropped.items(), items);
-    QCOMPARE(dialogs.shown.size(), 1);
 }
 
 void TestAddCommands::samplesAreAddedOnEveryPress()

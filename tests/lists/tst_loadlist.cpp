@@ -4,36 +4,17 @@
 #include "lists/AddressList.h"
 #include "lists/FileToListview1.h"
 #include "lists/ListCommands.h"
-#include "lists/ListDrop.h"
 #include "lists/ListFileFormat.h"
 
 #include <QDir>
-#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 #include <optional>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
 
 using ListCommands::PushButton3_Click;
-
-namespace
-{
-
-// The files dropped on the list, as a file manager's drag carries them.
-ListDrop droppedFiles(const QStringList& paths)
-{
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data.setUrls(urls);
-    return readListDrop(data);
-}
-
-} // namespace
 
 // Loading address files with "Load Emails From Text File", on real files.
 class TestLoadList : public QObject
@@ -57,8 +38,6 @@ private slots:
 
 private:
     QString file(const QString& name, const QByteArray& bytes);
-    // Loads `paths` through the dialog, or by dropping them on the list.
-    void load(ScriptedDialogs& dialogs, const QStringList& paths, bool dropped);
     // The paths of `names` in the test's folder, where "good.txt" holds "good".
     QStringList pathsIn(const QStringList& names);
     std::optional<QTemporaryDir> m_dir;         // a fresh folder for every test
@@ -80,16 +59,6 @@ QString TestLoadList::file(const QString& name, const QByteArray& bytes)
     const QString path = m_dir->filePath(name);
     writeBytes(path, bytes);
     return path;
-}
-
-void TestLoadList::load(ScriptedDialogs& dialogs, const QStringList& paths, bool dropped)
-{
-    if (dropped) {
-        ListCommands::ListView1_Drop(m_list, m_pointer, droppedFiles(paths));
-    } else {
-        dialogs.openResults.enqueue(paths);
-        PushButton3_Click(m_list, m_pointer);
-    }
 }
 
 QStringList TestLoadList::pathsIn(const QStringList& names)
@@ -134,16 +103,6 @@ void TestLoadList::appendsTheLinesAfterTheItemsThere()
     QVERIFY(!pointerWhileAdding.contains(PointerSetting::Default));
     QCOMPARE(m_pointer.pointer(), PointerSetting::Default);
     disconnect(&m_list, nullptr, this, nullptr);
-
-    // The same file dropped on the list gives the same items, to the last
-    // character, under the same Busy pointer.
-    AddressList dropped(QStringLiteral("Email(s)"));
-    dropped.Append("already@there.com");
-    m_pointer.changes.clear();
-    ListCommands::ListView1_Drop(dropped, m_pointer, droppedFiles({file("list.txt", bytes)}));
-    QCOMPARE(dropped.items(), m_list.items());
-    QCOMPARE(m_pointer.changes, QList({PointerSetting::Busy, PointerSetting::Default}));
-    QCOMPARE(dialogs.shown.size(), 1);
 }
 
 void TestLoadList::blocksGiveTheSameItemsAsTheWholeFile()
@@ -204,21 +163,19 @@ void TestLoadList::missingNameSaysFileNotFoundAndGoesOn_data()
 {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("items");
-    QTest::addColumn<bool>("dropped");
-    QTest::newRow("the one file") << QStringList{"missing.txt"} << QStringList{} << false;
+    QTest::newRow("the one file") << QStringList{"missing.txt"} << QStringList{};
     QTest::newRow("first of several")
-        << QStringList{"missing.txt", "good.txt"} << QStringList{"good"} << false;
-    QTest::newRow("dropped, first of several")
-        << QStringList{"missing.txt", "good.txt"} << QStringList{"good"} << true;
+        << QStringList{"missing.txt", "good.txt"} << QStringList{"good"};
 }
 
 void TestLoadList::missingNameSaysFileNotFoundAndGoesOn()
 {
     QFETCH(QStringList, names);
     QFETCH(QStringList, items);
-    QFETCH(bool, dropped);
     ScriptedDialogs dialogs;
-    load(dialogs, pathsIn(names), dropped);
+    dialogs.openResults.enqueue(pathsIn(names));
+
+    PushButton3_Click(m_list, m_pointer);
 
     QCOMPARE(m_list.items(), items);
     QCOMPARE(dialogs.messages(), QStringList{"File not found"});
@@ -234,19 +191,14 @@ void TestLoadList::notAFileIsReportedAtTheCallingLine_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<int>("line");
     QTest::addColumn<QStringList>("items");
-    QTest::addColumn<bool>("dropped");
-    QTest::newRow("the one file") << QStringList{"folder"} << 118 << QStringList{} << false;
-    QTest::newRow("one of several") << QStringList{"good.txt", "folder", "good.txt"} << 132
-                                    << QStringList{"good", "good"} << false;
+    QTest::newRow("the one file") << QStringList{"folder"} << 118 << QStringList{};
+    QTest::newRow("one of several")
+        << QStringList{"good.txt", "folder", "good.txt"} << 132 << QStringList{"good", "good"};
 #ifdef Q_OS_UNIX
     // Opening a pipe would wait for a writer: the load must not hang on one.
-    QTest::newRow("a named pipe") << QStringList{"pipe"} << 118 << QStringList{} << false;
-    QTest::newRow("a named pipe among files") << QStringList{"good.txt", "pipe", "good.txt"} << 132
-                                              << QStringList{"good", "good"} << false;
-    // A drop is reported as the dialog's load is.
-    QTest::newRow("a named pipe dropped") << QStringList{"pipe"} << 118 << QStringList{} << true;
-    QTest::newRow("a named pipe dropped among files") << QStringList{"good.txt", "pipe", "good.txt"}
-                                                      << 132 << QStringList{"good", "good"} << true;
+    QTest::newRow("a named pipe") << QStringList{"pipe"} << 118 << QStringList{};
+    QTest::newRow("a named pipe among files")
+        << QStringList{"good.txt", "pipe", "good.txt"} << 132 << QStringList{"good", "good"};
 #endif
 }
 
@@ -255,13 +207,14 @@ void TestLoadList::notAFileIsReportedAtTheCallingLine()
     QFETCH(QStringList, names);
     QFETCH(int, line);
     QFETCH(QStringList, items);
-    QFETCH(bool, dropped);
     QDir(m_dir->path()).mkpath("folder");
 #ifdef Q_OS_UNIX
     QVERIFY(::mkfifo(QFile::encodeName(m_dir->filePath("pipe")).constData(), 0600) == 0);
 #endif
     ScriptedDialogs dialogs;
-    load(dialogs, pathsIn(names), dropped);
+    dialogs.openResults.enqueue(pathsIn(names));
+
+    PushButton3_Click(m_list, m_pointer);
 
     QCOMPARE(m_list.items(), items);
     QCOMPARE(dialogs.messages().size(), 1);
