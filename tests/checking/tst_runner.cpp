@@ -483,46 +483,39 @@ private slots:
         QVERIFY(!QFile::exists(mark));
     }
 
-    // A bare name is looked for by the platform's own rules: on Windows in
-    // the program's folder first, elsewhere on PATH only.
-    void bareNameFromTheProgramsFolder()
+    // A bare name is looked for by the platform's own rules (on Windows in
+    // the program's folder first, elsewhere on PATH only), and again once
+    // the program found is taken away or PATH changes.
+    void bareNameIsSearchedFor()
     {
-        QTemporaryDir dir;
-        const QString name = QStringLiteral("own_helper");
-        const QString suffix = QFileInfo(kHelper).suffix();
-        QVERIFY(QFile::copy(kHelper, dir.filePath(suffix.isEmpty() ? name : name + '.' + suffix)));
-        const ScopedOverride<QString> folder(programFolderOverride(), dir.path());
-#ifdef Q_OS_WIN
-        QCOMPARE(RunConsoleCommand(name + " args x", -1, 0, -1), QStringLiteral("[x]\n"));
-#else
-        QCOMPARE(RunConsoleCommand(name + " args x", -1, 0, -1), CmdOutput::kCreateFailed);
-#endif
-    }
-
-    // Where a bare name was found is remembered between starts, but a
-    // program taken away or a changed PATH is looked for again.
-    void bareNameFollowsPathChanges()
-    {
-        QTemporaryDir first, second, empty;
+        QTemporaryDir own, first, second, empty;
         const QString name = QStringLiteral("own_helper");
         const QString suffix = QFileInfo(kHelper).suffix();
         const QString file = suffix.isEmpty() ? name : name + '.' + suffix;
-        QVERIFY(QFile::copy(kHelper, first.filePath(file)));
-        QVERIFY(QFile::copy(kHelper, second.filePath(file)));
+        for (const QTemporaryDir* dir : {&own, &first, &second})
+            QVERIFY(QFile::copy(kHelper, dir->filePath(file)));
+        const ScopedOverride<QString> folder(programFolderOverride(), own.path());
         const QByteArray path = qgetenv("PATH");
         const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
         const auto searchOnly = [](const QStringList& folders) {
             qputenv("PATH",
                     QDir::toNativeSeparators(folders.join(QDir::listSeparator())).toLocal8Bit());
         };
-        const QString command = name + " args x";
+        const auto run = [&] { return RunConsoleCommand(name + " args x", -1, 0, -1); };
+        const QString ran = QStringLiteral("[x]\n");
 
-        searchOnly({first.path(), second.path()});
-        QCOMPARE(RunConsoleCommand(command, -1, 0, -1), QStringLiteral("[x]\n"));
-        QVERIFY(QFile::remove(first.filePath(file)));
-        QCOMPARE(RunConsoleCommand(command, -1, 0, -1), QStringLiteral("[x]\n"));
         searchOnly({empty.path()});
-        QCOMPARE(RunConsoleCommand(command, -1, 0, -1), CmdOutput::kCreateFailed);
+#ifdef Q_OS_WIN
+        QCOMPARE(run(), ran);
+        QVERIFY(QFile::remove(own.filePath(file)));
+#endif
+        QCOMPARE(run(), CmdOutput::kCreateFailed);
+        searchOnly({first.path(), second.path()});
+        QCOMPARE(run(), ran);
+        QVERIFY(QFile::remove(first.filePath(file)));
+        QCOMPARE(run(), ran);
+        searchOnly({empty.path()});
+        QCOMPARE(run(), CmdOutput::kCreateFailed);
     }
 
     // Quillon killed during a lookup (by the user, the system or a crash):
