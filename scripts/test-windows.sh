@@ -13,6 +13,22 @@ if [ ! -f "$windows_kit/qt6.4.2-mingw64.tar.xz" ] || [ ! -f "$windows_kit/mingw6
     echo "== Windows pass skipped: $why"
     exit 77
 fi
+
+# The whole pass runs without address-space randomisation, which every Wine
+# process it starts inherits. Debian's Wine has no preloader, the part that
+# reserves the addresses Windows fixes before Linux places anything there;
+# Linux then puts the heap of Wine's loader (linked at 0x7d000000) anywhere
+# in the GiB above it, and about one start in 7,000 finds it on 0x7ffe0000,
+# the shared user data page of every Windows process. Wine cannot map that
+# page and the process ends with status 1 before its first line. Unrandomised,
+# the heap starts right after the loader.
+if [ "${QUILLON_WINE_UNRANDOMISED:-0}" != 1 ]; then
+    if setarch "$(uname -m)" -R true 2>/dev/null; then
+        QUILLON_WINE_UNRANDOMISED=1 exec setarch "$(uname -m)" -R bash "$0" "$@"
+    fi
+    echo "== note: address-space randomisation cannot be turned off here;" \
+         "a Wine process may then, rarely, end with status 1 at its start"
+fi
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --windows || exit 1
