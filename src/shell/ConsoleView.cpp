@@ -134,11 +134,6 @@ bool ConsoleView::viewportEvent(QEvent* event)
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void ConsoleView::announce(QAccessibleEvent* event)
-{
-    QAccessible::updateAccessibility(event);
-}
-
 void ConsoleView::appendText(const QString& text)
 {
     if (text.isEmpty())
@@ -171,7 +166,7 @@ void ConsoleView::refresh()
         const QString added =
             m_store->textBetween(m_store->placeOf(m_announced), m_store->placeOf(count));
         QAccessibleTextInsertEvent event(this, int(m_announced), added);
-        announce(&event);
+        QAccessible::updateAccessibility(&event);
     }
     m_announced = count;
 }
@@ -427,10 +422,10 @@ void ConsoleView::setSelection(Place anchor, Place caret)
     const int caretOffset = int(qMin<qint64>(m_store->offsetOf(caret), INT_MAX));
     const int anchorOffset = int(qMin<qint64>(m_store->offsetOf(anchor), INT_MAX));
     QAccessibleTextCursorEvent moved(this, caretOffset);
-    announce(&moved);
+    QAccessible::updateAccessibility(&moved);
     QAccessibleTextSelectionEvent selection(this, qMin(anchorOffset, caretOffset),
                                             qMax(anchorOffset, caretOffset));
-    announce(&selection);
+    QAccessible::updateAccessibility(&selection);
 }
 
 void ConsoleView::selectAll()

@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 
-class QAccessibleEvent;
 class QMenu;
 class QMimeData;
 
@@ -88,7 +87,6 @@ private:
 
     // Brings the scroll bars and the caret up to the text appended since.
     void refresh();
-    void announce(QAccessibleEvent* event);
     void measureFont();
     void updateScrollBars();
     int linesInView() const;
