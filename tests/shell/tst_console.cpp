@@ -675,8 +675,8 @@ void TestConsole::screenReaderReadsTheText_data()
     row("a selection it makes, copied", "select 19 23, copy", "beta");
     row("a selection made backwards", "select 23 19, read back", "19-23");
     row("the caret at the end, after more output", "caret after Ctrl+End, append 3", "34");
-    row("a caret it sets far down comes into view", "caret at line 900 of 1000, shown", "yes");
-    row("a character out of view has no rectangle", "rect of line 900 of 1000", "empty");
+    row("a character out of view has no rectangle, until it sets the caret there",
+        "rect of line 900 of 1000, caret there", "empty, then shown");
     row("the offset at a character's place", "offset at the place of 9", "9");
     row("what it is", "role", "read-only multi-line text");
     row("news of 50 appends, in one batch", "append 50", "1 insert at 25 of 150");
@@ -723,11 +723,9 @@ void TestConsole::screenReaderReadsTheText()
         p.settle();
         QTest::keyClick(&p.pane, Qt::Key_Home);
         const int line900 = 25 + 3 * 900;
-        if (ask.startsWith("caret"))
-            text->setCursorPosition(line900);
-        const QRect rect = text->characterRect(line900);
-        answer = ask.startsWith("caret") ? (rect.isEmpty() ? "no" : "yes")
-                                         : (rect.isEmpty() ? "empty" : "a rectangle");
+        answer = text->characterRect(line900).isEmpty() ? "empty" : "a rectangle";
+        text->setCursorPosition(line900);
+        answer += text->characterRect(line900).isEmpty() ? ", still out of view" : ", then shown";
     } else if (ask.startsWith("selection after")) {
         pressKeys(&p.pane, ask.mid(16));
         text->selection(0, &start, &end);

@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
@@ -148,10 +147,11 @@ private slots:
     void missingNslookupMakesEverythingInvalid();
     void paintsAtAnEvenPaceAndShowsTheLastResult();
     void paintsEarlierResultsDuringASlowLookup();
-    void dropDuringALookupWaitsForItsEnd();
     void progressOutsideTheWindow_data();
     void progressOutsideTheWindow();
-    void progressReachesTheDesktopQuietly();
+#ifdef Q_OS_WIN
+    void progressReachesTheTaskbar();
+#endif
 };
 
 void TestValidationRun::threeAddressesInOrder()
@@ -337,19 +337,22 @@ void TestValidationRun::closingTheWindowStopsTheRun()
 
 void TestValidationRun::commandsWaitForTheLookup_data()
 {
-    QTest::addColumn<bool>("screenReader");
+    QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("saved");
     // The click is held with the input and reaches the window once the
-    // address is filed; the screen reader's press acts as the lookup ends.
-    QTest::newRow("a click") << false << QStringList{"a@slow.test"};
-    QTest::newRow("a screen reader's press") << true << QStringList{};
+    // address is filed; the screen reader's press acts as the lookup ends,
+    // and so does a drop, which Qt does not hold back on X11: its missing
+    // file is reported only then.
+    QTest::newRow("a click on Save List") << "click" << QStringList{"a@slow.test"};
+    QTest::newRow("a screen reader's press on Save List") << "screen reader" << QStringList{};
+    QTest::newRow("a drop of a missing file") << "drop" << QStringList{};
 }
 
-// "Save List" pressed while a lookup waits for its answer: its box opens
-// only once the lookup has ended, and the run goes on after it.
+// A command started while a lookup waits for its answer: its box opens only
+// once the lookup has ended, and the run goes on after it.
 void TestValidationRun::commandsWaitForTheLookup()
 {
-    QFETCH(bool, screenReader);
+    QFETCH(QString, how);
     QFETCH(QStringList, saved);
     RunFixture f(QStringLiteral("GOOD.TEST,SLOW.TEST"));
     const SlowDomains slow("SLOW.TEST");
@@ -363,9 +366,14 @@ void TestValidationRun::commandsWaitForTheLookup()
     f.dialogs.onShow = [&](const ScriptedDialogs::Shown&) {
         boxDuringLookup = boxDuringLookup || EventPump::childRunning();
     };
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(dir.filePath("gone.txt"))});
+    Qt::DropAction told = Qt::IgnoreAction;
     QTimer::singleShot(500, &f.window, [&] {
         QPushButton* save = button(f.window, "PushButton6");
-        if (screenReader)
+        if (how == "drop")
+            told = dragAndDrop(f.window, "ListView1", dropped);
+        else if (how == "screen reader")
             QAccessible::queryAccessibleInterface(save)->actionInterface()->doAction(
                 QAccessibleActionInterface::pressAction());
         else
@@ -373,11 +381,16 @@ void TestValidationRun::commandsWaitForTheLookup()
     });
     start(f.window);
     QVERIFY(!boxDuringLookup);
-    QCOMPARE(f.dialogs.shown.size(), 2); // the Save box, then "Done."
-    QCOMPARE(f.dialogs.shown[0].kind, ScriptedDialogs::Kind::SaveFile);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromLatin1(file.readAll()).split("\r\n", Qt::SkipEmptyParts), saved);
+    QCOMPARE(f.dialogs.shown.size(), 2); // the command's box, then "Done."
+    if (how == "drop") {
+        QCOMPARE(told, Qt::CopyAction);
+        QCOMPARE(f.dialogs.messages(), QStringList({"File not found", "Done."}));
+    } else {
+        QCOMPARE(f.dialogs.shown[0].kind, ScriptedDialogs::Kind::SaveFile);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(file.readAll()).split("\r\n", Qt::SkipEmptyParts), saved);
+    }
     QCOMPARE(f.window.list2().items(), QStringList({"a@slow.test", "b@good.test"}));
 }
 
@@ -478,35 +491,6 @@ void TestValidationRun::paintsEarlierResultsDuringASlowLookup()
     QCOMPARE(f.window.list3().items(), QStringList{"e@slow.test"});
 }
 
-// A drop comes in during a lookup (on X11 Qt does not hold it back with the
-// clicks): it is taken, and its file is loaded once the lookup is over.
-void TestValidationRun::dropDuringALookupWaitsForItsEnd()
-{
-    RunFixture f;
-    const SlowDomains slow("SLOW.TEST");
-    f.window.show();
-    QTemporaryDir dir;
-    QFile file(dir.filePath("dropped.txt"));
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("late@good.test\r\n") > 0);
-    file.close();
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(file.fileName())});
-    f.window.list1().appendBatch({"a@slow.test", "b@good.test"});
-    Qt::DropAction told = Qt::IgnoreAction;
-    QStringList duringTheLookup;
-    QTimer::singleShot(500, &f.window, [&] {
-        told = dragAndDrop(f.window, "ListView1", data);
-        duringTheLookup = f.window.list1().items();
-    });
-    start(f.window);
-    QCOMPARE(f.nslookup.calls().size(), 2);
-    QCOMPARE(told, Qt::CopyAction);
-    QCOMPARE(duringTheLookup, QStringList({"a@slow.test", "b@good.test"}));
-    QTRY_COMPARE(f.window.list1().items(),
-                 QStringList({"a@slow.test", "b@good.test", "late@good.test"}));
-    QCOMPARE(f.dialogs.messages(), QStringList{"Done."});
-}
-
 void TestValidationRun::progressOutsideTheWindow_data()
 {
     QTest::addColumn<QString>("wait");
@@ -535,48 +519,31 @@ void TestValidationRun::progressOutsideTheWindow()
     QCOMPARE(w.list2().Count() + w.list3().Count(), 3);
 }
 
-// The real taskbar button or dock entry: under Wine every COM call runs and
-// succeeds; on Linux without a session bus nothing is sent and nothing printed.
-void TestValidationRun::progressReachesTheDesktopQuietly()
-{
-#ifndef Q_OS_WIN
-    QTemporaryDir dir;
-    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.filePath("no-bus").toLocal8Bit());
-    const auto restore = qScopeGuard([&] { qputenv("DBUS_SESSION_BUS_ADDRESS", bus); });
-#endif
-    static QStringList printed;
-    printed.clear();
-    const QtMessageHandler before = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& text) { printed << text; });
-    {
-        RunFixture f;
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        f.window.list1().appendBatch({"a@good.test", "b@bad.test", "c@good.test"});
-        start(f.window);
-        QTest::qWait(150); // the last value, after the dock's interval
-        QCOMPARE(f.window.progress().callsFailed(), 0);
 #ifdef Q_OS_WIN
-        const int oneRun = f.window.progress().callsMade();
-        QVERIFY(oneRun > 0);
-        // Explorer restarted: a new button, for which the list is made again.
-        MSG created{};
-        created.hwnd = reinterpret_cast<HWND>(f.window.winId());
-        created.message = RegisterWindowMessageW(L"TaskbarButtonCreated");
-        qintptr result = 0;
-        QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG", &created,
-                                                                &result);
-        start(f.window);
-        QCOMPARE(f.window.progress().callsMade(), 2 * oneRun);
-        QCOMPARE(f.window.progress().callsFailed(), 0);
-#else
-        QCOMPARE(f.window.progress().callsMade(), 0);
-#endif
-    }
-    qInstallMessageHandler(before);
-    QCOMPARE(printed, QStringList{});
+// The real taskbar button: under Wine every COM call runs and succeeds, and
+// the list is made again for the new button Explorer makes after a restart.
+// (On Linux the smoke tests hear the dock's signal, and see nothing printed
+// where there is no session bus.)
+void TestValidationRun::progressReachesTheTaskbar()
+{
+    RunFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.window.list1().appendBatch({"a@good.test", "b@bad.test", "c@good.test"});
+    start(f.window);
+    const int oneRun = f.window.progress().callsMade();
+    QVERIFY(oneRun > 0);
+    MSG created{};
+    created.hwnd = reinterpret_cast<HWND>(f.window.winId());
+    created.message = RegisterWindowMessageW(L"TaskbarButtonCreated");
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG", &created,
+                                                            &result);
+    start(f.window);
+    QCOMPARE(f.window.progress().callsMade(), 2 * oneRun);
+    QCOMPARE(f.window.progress().callsFailed(), 0);
 }
+#endif
 
 QTEST_MAIN(TestValidationRun)
 #include "tst_validationrun.moc"

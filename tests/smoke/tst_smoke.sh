@@ -4,12 +4,13 @@
 # output elsewhere with xclip, closes it during a lookup that
 # hangs, and checks that it ended at once by itself, with no nslookup left,
 # and kept the wait time.
-#   tst_smoke.sh QUILLON FAKE_NSLOOKUP SEND_CLOSE [openbox DESKTOP_ENTRY | dock]
+#   tst_smoke.sh QUILLON FAKE_NSLOOKUP SEND_CLOSE [openbox DESKTOP_ENTRY]
+# Without a window manager the program has a private session bus, on which
+# a dock hears the run's progress (read here with dbus-monitor).
 # With openbox the display has a window manager, which frames the window
 # after it appears: the window must end up centred with its frame, stay
 # where the user moves it, and carry the class its desktop entry names.
-# With dock the program has a private session bus, on which a dock hears
-# the run's progress (read here with dbus-monitor).
+# There is no session bus then, and the program must not say so.
 set -uo pipefail
 quillon=$1
 fake=$2
@@ -17,7 +18,7 @@ send_close=$3
 wm=${4:-}
 entry=${5:-}
 dock=
-[ "$wm" = dock ] && dock=yes wm=
+[ -z "$wm" ] && dock=yes
 tools=(Xvfb xdotool xclip)
 [ -n "$wm" ] && tools+=("$wm" xprop xwininfo)
 [ -n "$dock" ] && tools+=(dbus-daemon dbus-monitor)
@@ -158,5 +159,8 @@ conf=$XDG_CONFIG_HOME/Tarnwick/Quillon.conf
 if ! grep -qx '\[Quillon\]' "$conf" || ! grep -qx 'Wait=0' "$conf"; then
     fail "settings: $(cat "$conf")"
 fi
+# A user who started it from a terminal saw nothing there: no warning from
+# Qt, the session bus (the dock's progress, where there is none) or the run.
+[ -s "$SCRATCH/quillon.log" ] && fail "the program printed"
 [ -f "$SCRATCH/opened" ] && echo "note: this start opened the home page (a fake opener took it)"
 echo "PASS: smoke"
