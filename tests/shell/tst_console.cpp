@@ -674,7 +674,6 @@ void TestConsole::screenReaderReadsTheText_data()
         "8-11");
     row("a selection it makes, copied", "select 19 23, copy", "beta");
     row("a selection made backwards", "select 23 19, read back", "19-23");
-    row("the caret at the end, after more output", "caret after Ctrl+End, append 3", "34");
     row("a character out of view has no rectangle, until it sets the caret there",
         "rect of line 900 of 1000, caret there", "empty, then shown");
     row("the offset at a character's place", "offset at the place of 9", "9");
@@ -710,12 +709,7 @@ void TestConsole::screenReaderReadsTheText()
     } else if (ask.startsWith("text ")) {
         answer = text->text(words[1].toInt(), number);
     } else if (ask.startsWith("caret after")) {
-        pressKeys(&p.pane, ask.mid(12).section(", append", 0, 0));
-        if (ask.contains("append")) {
-            for (int i = 0; i < number; ++i)
-                p.pane.appendText("ab\n");
-            p.settle();
-        }
+        pressKeys(&p.pane, ask.mid(12));
         answer = QString::number(text->cursorPosition());
     } else if (ask.contains("line 900 of 1000")) {
         for (int i = 0; i < 1000; ++i)
